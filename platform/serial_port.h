@@ -5,6 +5,16 @@
 #include <cstdint>
 #include <string>
 
+// Why a port could not be opened, or that an open link has died.
+enum class SerialError {
+  None,          // open and working, or never opened
+  Missing,       // no such device
+  Busy,          // another program holds it
+  NoPermission,  // the user may not open it
+  HungUp,        // the open link went away (device removed, line hung up, read error)
+  Failed,        // any other failure to open or set up the line
+};
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
@@ -24,4 +34,7 @@ class SerialPort {
 
   // Closes the port; does nothing when it is not open.
   virtual void Close() = 0;
+
+  // Why the last Open failed, or HungUp once an open link has died; None otherwise.
+  virtual SerialError Error() const = 0;
 };

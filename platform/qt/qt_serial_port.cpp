@@ -14,6 +14,15 @@ void SleepUntil(const QDeadlineTimer& deadline) {
   std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
 }
 
+SerialError OpenErrorOf(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError: return SerialError::Missing;
+    case QSerialPort::PermissionError: return SerialError::NoPermission;
+    case QSerialPort::OpenError: return SerialError::Busy;
+    default: return SerialError::Failed;
+  }
+}
+
 }  // namespace
 
 QtSerialPort::QtSerialPort() = default;
@@ -22,9 +31,13 @@ QtSerialPort::~QtSerialPort() { Close(); }
 
 bool QtSerialPort::Open(const std::string& devicePath) {
   Close();
+  error_ = SerialError::None;
   std::error_code ec;
   const std::filesystem::path device = std::filesystem::canonical(devicePath, ec);
-  if (ec) return false;
+  if (ec) {
+    error_ = SerialError::Missing;
+    return false;
+  }
 
   auto port = std::make_unique<QSerialPort>();
   port->setPortName(QString::fromStdString(device.string()));
@@ -34,7 +47,10 @@ bool QtSerialPort::Open(const std::string& devicePath) {
   port->setParity(QSerialPort::NoParity);
   port->setStopBits(QSerialPort::TwoStop);
   port->setFlowControl(QSerialPort::NoFlowControl);
-  if (!port->open(QIODevice::ReadWrite)) return false;
+  if (!port->open(QIODevice::ReadWrite)) {
+    error_ = OpenErrorOf(port->error());
+    return false;
+  }
 
   // A device without modem lines (a pseudo-terminal) refuses these; that is not a failure.
   port->setDataTerminalReady(false);
@@ -52,6 +68,7 @@ std::size_t QtSerialPort::WaitForInput(int timeoutMs) {
   }
   if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(timeoutMs)) {
     // A hung-up or failing device returns at once; let the time pass so that a poll loop idles.
+    if (port_->error() == QSerialPort::ResourceError) error_ = SerialError::HungUp;
     if (port_->error() != QSerialPort::TimeoutError) SleepUntil(deadline);
     port_->clearError();
   }

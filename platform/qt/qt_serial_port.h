@@ -22,9 +22,11 @@ class QtSerialPort final : public SerialPort {
   std::size_t WaitForInput(int timeoutMs) override;
   long Read(std::uint8_t* buf, std::size_t length) override;
   void Close() override;
+  SerialError Error() const override { return error_; }
 
  private:
   std::unique_ptr<QSerialPort> port_;  // exists only while the port is open
+  SerialError error_ = SerialError::None;
 };
 
 // True when devicePath exists and can be opened now (not held by another program). The port is

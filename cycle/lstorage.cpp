@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,18 @@ void LStorage::SetColumns(const std::uint8_t* types, std::int32_t count) {
 void LStorage::Clear() {
   RowCount = 0;
   blobWriteOffset_ = kFirstBlobOffset;
+}
+
+void LStorage::Swap(LStorage& other) noexcept {
+  std::swap(rowBuffer_, other.rowBuffer_);
+  std::swap(columnCount_, other.columnCount_);
+  std::swap(rows_, other.rows_);
+  std::swap(blob_, other.blob_);
+  std::swap(blobCapacity_, other.blobCapacity_);
+  std::swap(bufferCapacity_, other.bufferCapacity_);
+  std::swap(blobWriteOffset_, other.blobWriteOffset_);
+  std::swap(rowCapacity_, other.rowCapacity_);
+  std::swap(RowCount, other.RowCount);
 }
 
 void LStorage::SetRowCount(std::int32_t n) {

@@ -14,6 +14,8 @@ class LStorage {
 
   void SetColumns(const std::uint8_t* types, std::int32_t count);  // count >= 1
   void Clear();                                                     // RowCount 0, blob offset 2
+  // Exchanges the whole contents (columns, rows, blob) with other; never fails.
+  void Swap(LStorage& other) noexcept;
   // Throws std::bad_alloc, leaving the table as it was, when memory cannot be had.
   void SetRowCount(std::int32_t n);
   // Address of the row's first cell; valid until the next SetRowCount or SetDateTime.

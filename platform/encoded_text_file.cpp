@@ -1,36 +1,24 @@
 #include "platform/encoded_text_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <string_view>
 
 #include "platform/cp1251.h"
+#include "platform/file_bytes.h"
+#include "platform/temp_file.h"
 #include "platform/utf8.h"
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
-
-ReadStatus ReadFileBytes(const std::string& path, std::string& bytes) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) return ReadStatus::Missing;
-  if (status.type() != std::filesystem::file_type::regular) return ReadStatus::Failed;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return ReadStatus::Failed;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return file.bad() ? ReadStatus::Failed : ReadStatus::Ok;
-}
 
 std::string Utf8ToUtf16Le(std::string_view utf8) {
   std::string out;
@@ -82,14 +70,8 @@ bool ReplaceFileBytes(const std::string& path, const std::string& bytes) {
   }
   // A file we may not write stays as it is, although its folder would let us replace it.
   if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return false;
-  static std::atomic<unsigned> counter{0};
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
+  const int fd = CreateTempFileBeside(target, temp);
   if (fd < 0) return false;
   struct stat old {};
   bool ok = stat(target.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0;
@@ -111,8 +93,13 @@ bool ReplaceFileBytes(const std::string& path, const std::string& bytes) {
 ReadStatus ReadEncodedTextFile(const std::string& path, EncodedText& text) {
   std::string bytes;
   const ReadStatus status = ReadFileBytes(path, bytes);
-  if (status == ReadStatus::Ok) text = DecodeFile(bytes);
-  return status;
+  if (status != ReadStatus::Ok) return status;
+  try {
+    text = DecodeFile(bytes);
+  } catch (const std::bad_alloc&) {
+    return ReadStatus::Failed;
+  }
+  return ReadStatus::Ok;
 }
 
 bool ReplaceEncodedTextFile(const std::string& path, const EncodedText& text) {

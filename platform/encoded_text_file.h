@@ -5,6 +5,8 @@
 // UTF-8, any other is Windows-1251.
 #include <string>
 
+#include "platform/file_bytes.h"
+
 enum class TextFileEncoding { Utf8, Utf8Bom, Utf16Le, Cp1251 };
 
 struct EncodedText {
@@ -12,10 +14,8 @@ struct EncodedText {
   std::string utf8;
 };
 
-enum class ReadStatus { Ok, Missing, Failed };
-
 // Reads and decodes the file at path. Missing: there is no file (text is left as it is).
-// Failed: there is something that cannot be read as a file.
+// Failed: there is something that cannot be read as a file, or its read failed.
 ReadStatus ReadEncodedTextFile(const std::string& path, EncodedText& text);
 
 // Encodes text and replaces the file at path (the target of a symbolic link) through a temporary

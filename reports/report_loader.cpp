@@ -1,33 +1,20 @@
 #include "reports/report_loader.h"
 
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <vector>
 
 #include "cycle/lstorage.h"
 #include "cycle/report_format.h"
+#include "platform/file_bytes.h"
 #include "reports/report_names.h"
 #include "reports/report_text.h"
 
 namespace {
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-}  // namespace
-
-std::optional<LoadedReport> LoadReport(const std::filesystem::path& reportDir,
-                                       const std::string& name, LStorage& samples) {
-  const auto bytes = ReadWholeFile(ReportFilePath(reportDir, name));
-  if (!bytes) return std::nullopt;
-  const std::string text = DecodeReportText(*bytes);
+// Parses the whole report into its own table, so that a failure anywhere leaves the caller's
+// table untouched. Throws std::bad_alloc when memory runs out.
+LoadedReport ParseReport(const std::string& bytes, const std::string& name, LStorage& table) {
+  const std::string text = DecodeReportText(bytes);
   const auto lines = SplitLines(text);
 
   LoadedReport report;
@@ -45,15 +32,30 @@ std::optional<LoadedReport> LoadReport(const std::filesystem::path& reportDir,
     }
   }
 
-  // Only now, with the whole file understood, is the table replaced.
-  samples.Clear();
+  table.SetColumns(SampleColumnTypes, std::size(SampleColumnTypes));
   for (std::int32_t row = 0; row < static_cast<std::int32_t>(parsed.size()); ++row) {
     const ParsedSample& sample = parsed[row];
-    samples.SetDateTime(ColTime, row, sample.time);
-    std::int32_t* cells = samples.Row(row);  // taken after SetDateTime, which may move rows
+    table.SetDateTime(ColTime, row, sample.time);
+    std::int32_t* cells = table.Row(row);  // taken after SetDateTime, which may move rows
     cells[ColTr] = sample.tr;
     cells[ColTi] = sample.ti;
     cells[ColTe] = sample.te;
   }
   return report;
+}
+
+}  // namespace
+
+std::optional<LoadedReport> LoadReport(const std::filesystem::path& reportDir,
+                                       const std::string& name, LStorage& samples) {
+  std::string bytes;
+  if (ReadFileBytes(ReportFilePath(reportDir, name), bytes) != ReadStatus::Ok) return std::nullopt;
+  try {
+    LStorage loaded;
+    LoadedReport report = ParseReport(bytes, name, loaded);
+    samples.Swap(loaded);  // only now, with the whole file understood, is the table replaced
+    return report;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }

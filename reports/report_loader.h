@@ -17,7 +17,8 @@ struct LoadedReport {
 // description, every line between them a sample "nn:ss" TAB Tr TAB Ti TAB Te; lines that do not
 // parse are left out and counted. A file of one line (the header only) or none loads as an empty
 // table with an empty description.
-// On success samples holds one row per sample (Time in days, Tr, Ti, Te); when the file cannot
-// be read the result is nullopt and samples is left as it was.
+// On success samples holds one row per sample (Time in days, Tr, Ti, Te) and keeps its columns;
+// when the file cannot be read (no such file, no access, a failing read, too large for memory)
+// the result is nullopt and samples is left as it was.
 std::optional<LoadedReport> LoadReport(const std::filesystem::path& reportDir,
                                        const std::string& name, LStorage& samples);

@@ -180,4 +180,13 @@ TEST_F(PrivateProfile, ReplacingKeepsPermissionsAndLinks) {
   EXPECT_EQ(FilesInDir(), 2u);
 }
 
+TEST_F(PrivateProfile, AFileWhoseReadFailsGivesDefaultsAndIsNeverReplaced) {
+  // Reading /proc/self/mem from its start fails with EIO, as a failing disk does.
+  fs::create_symlink("/proc/self/mem", path);
+  EXPECT_EQ(Get("s", "k"), "default");
+  EXPECT_FALSE(WritePrivateProfileString(path, "s", "k", "v"));
+  EXPECT_EQ(fs::read_symlink(path), "/proc/self/mem");
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
 }  // namespace

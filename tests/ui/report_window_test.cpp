@@ -72,6 +72,30 @@ TEST_F(ReportWindowTest, AReportThatCannotBeReadLeavesTheTableAsItWas) {
   EXPECT_EQ(frm->Edit1->text(), QStringLiteral("gone"));
 }
 
+TEST_F(ReportWindowTest, FailingReadsOfSettingsAndReportsAreMessagesNotEnds) {
+  // Reading /proc/self/mem from its start fails with EIO, as a failing disk or share does.
+  std::filesystem::create_symlink("/proc/self/mem", paths.IniPath.toStdString());
+  WriteReport("2024.03.15 14.05.09", "00:00\t25\t24\t23\r\nkept\r\n");
+  Create();  // the settings' defaults: the interface level hides the difference labels
+  EXPECT_TRUE(frm->Label[29]->isHidden());
+  EXPECT_EQ(std::filesystem::read_symlink(paths.IniPath.toStdString()), "/proc/self/mem");
+
+  AcceptNextDialog();
+  frm->N4Click();
+  ASSERT_EQ(frm->Samples.RowCount, 1);
+  std::filesystem::create_symlink("/proc/self/mem", ReportPath("2024.04.01 08.00.00").toStdString());
+  AcceptNextDialog();  // the newest: the unreadable one
+  frm->N4Click();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::Error);
+  EXPECT_EQ(boxes.shown[0].caption, QString());
+  EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Нумогу прочитать файл отчета:\n%1\nвозможно он открыт другой программой.")
+                                     .arg(ReportPath("2024.04.01 08.00.00")));
+  EXPECT_EQ(frm->Samples.RowCount, 1);
+  EXPECT_EQ(frm->Edit1->text(), QStringLiteral("kept"));
+  EXPECT_EQ(frm->Recorder.CycleStamp(), "2024.03.15 14:05:09");
+}
+
 TEST_F(ReportWindowTest, PrintingNothingAndPrintingWithoutAPrinter) {
   Create();
   frm->N6Click();

@@ -1,9 +1,11 @@
 #include "cycle/report_writer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+
+#include "platform/temp_file.h"
 
 ReportWriter::~ReportWriter() {
   std::lock_guard lock(mutex_);
@@ -13,8 +15,17 @@ ReportWriter::~ReportWriter() {
 bool ReportWriter::Create(const std::string& path, std::string_view header) {
   std::lock_guard lock(mutex_);
   if (fd_ >= 0) ::close(fd_);
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A new file takes the name by a rename: an older report of the same name is replaced, and a
+  // link standing under the name is replaced too instead of being written through.
+  std::string temp;
+  fd_ = CreateTempFileBeside(path, temp);
   if (fd_ < 0) return false;
+  if (::rename(temp.c_str(), path.c_str()) != 0) {  // e.g. a folder of that name
+    ::close(fd_);
+    ::unlink(temp.c_str());
+    fd_ = -1;
+    return false;
+  }
   WriteAll(header);
   return true;
 }

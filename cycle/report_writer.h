@@ -14,7 +14,8 @@ class ReportWriter {
   ReportWriter(const ReportWriter&) = delete;
   ReportWriter& operator=(const ReportWriter&) = delete;
 
-  // Creates (or truncates) the file and writes the header. Returns false when it cannot be created.
+  // Creates the file and writes the header. Whatever had the name before (an older file, a
+  // link) is replaced, never written through. Returns false when it cannot be created.
   bool Create(const std::string& path, std::string_view header);
   bool IsOpen() const;
   // Runs line() and writes its result while holding the lock, only if the file is open and

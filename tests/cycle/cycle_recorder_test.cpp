@@ -189,4 +189,41 @@ TEST_F(RecorderTest, UserEndingACycleWhileSamplesArriveLeavesTheDescriptionLast)
   }
 }
 
+TEST_F(RecorderTest, ALinkUnderTheReportsNameIsReplacedNeverWrittenThrough) {
+  const fs::path reportDir = dir / "Report";
+  const fs::path file = reportDir / "2024.03.15 14.05.09.xls";
+  const fs::path victim = dir / "victim.txt";
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& target, const fs::path& link);
+  } cases[] = {
+      {"symbolic link", [](const fs::path& t, const fs::path& l) { fs::create_symlink(t, l); }},
+      {"hard link", [](const fs::path& t, const fs::path& l) { fs::create_hard_link(t, l); }},
+  };
+  view.description = "D";
+  for (const Case& c : cases) {
+    fs::remove_all(reportDir);
+    fs::create_directories(reportDir);
+    std::ofstream(victim, std::ios::binary) << "keep me";
+    c.make(victim, file);
+    Packet(0x04, 25, 26, 24);
+    Packet(0x00, 0, 0, 0);
+    EXPECT_EQ(ReadFile(victim), "keep me") << c.what;
+    EXPECT_FALSE(fs::is_symlink(file)) << c.what;
+    EXPECT_EQ(ReadFile(file), std::string(ReportHeader) + "00:00\t25\t26\t24\r\n" + DescriptionLine("D")) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(reportDir), {}), 1) << c.what;  // no temporary left
+  }
+}
+
+TEST_F(RecorderTest, ACycleStartedInTheSameSecondReplacesTheEarlierFile) {
+  view.description = "second";
+  Packet(0x04, 25, 26, 24);
+  Packet(0x00, 0, 0, 0);
+  Packet(0x04, 30, 31, 32);
+  Packet(0x00, 0, 0, 0);
+  ASSERT_EQ(view.asked.size(), 2u);
+  EXPECT_EQ(view.asked[0], view.asked[1]);
+  EXPECT_EQ(ReadFile(view.asked[1]), std::string(ReportHeader) + "00:00\t30\t31\t32\r\n" + DescriptionLine("second"));
+}
+
 }  // namespace

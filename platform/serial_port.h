@@ -3,6 +3,7 @@
 // nothing is ever written to it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Why a port could not be opened, or that an open link has died.
@@ -38,3 +39,10 @@ class SerialPort {
   // Why the last Open failed, or HungUp once an open link has died; None otherwise.
   virtual SerialError Error() const = 0;
 };
+
+// The serial port of the platform the program is built for (closed until Open).
+std::unique_ptr<SerialPort> NewSerialPort();
+
+// True when devicePath names a serial port that exists and that no other program holds, judged
+// without opening it where the platform allows (opening raises DTR, which resets some boards).
+bool ProbeSerialPort(const std::string& devicePath);

@@ -8,7 +8,7 @@
 #include "platform/com_ports.h"
 #include "platform/private_profile.h"
 #include "platform/qt/message_boxes.h"
-#include "platform/qt/qt_serial_port.h"
+#include "platform/serial_port.h"
 #include "ui/main_frm.h"
 #include "ui/settings_keys.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/qt/qt_serial_port.h"
+#include "platform/serial_port.h"
 
 namespace {
 
@@ -40,18 +40,18 @@ void COMTread::Execute() {
 }
 
 void COMTread::RunSerialLoop() {
-  QtSerialPort port;
-  if (!port.Open(serialDevicePath_)) return;  // reading shows as on; nothing arrives
+  const std::unique_ptr<SerialPort> port = NewSerialPort();
+  if (!port->Open(serialDevicePath_)) return;  // reading shows as on; nothing arrives
 
   std::vector<std::uint8_t> buffer;  // grows to the largest input seen, never shrinks
   while (!StopRequested()) {
-    const std::size_t waiting = port.WaitForInput(kSerialPollMs);
+    const std::size_t waiting = port->WaitForInput(kSerialPollMs);
     if (waiting == 0) continue;
     if (waiting > buffer.size()) buffer.resize(waiting);
-    const long count = port.Read(buffer.data(), waiting);
+    const long count = port->Read(buffer.data(), waiting);
     for (long i = 0; i < count && !StopRequested(); ++i) decoder_.ParseByte(buffer[i]);
   }
-  port.Close();  // the only close of this port: the reader owns it
+  port->Close();  // the only close of this port: the reader owns it
 }
 
 void COMTread::RunHidLoop() {

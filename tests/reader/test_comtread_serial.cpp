@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/qt/qt_serial_port.h"
+#include "platform/serial_port.h"
 #include "tests/reader/frames.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/reader/recording_host.h"
@@ -73,8 +73,8 @@ TEST_F(SerialReader, StopAfterLineHangUpEndsReader) {
 }
 
 TEST_F(SerialReader, PortHeldElsewhereEndsReaderAtOnce) {
-  QtSerialPort holder;
-  ASSERT_TRUE(holder.Open(pty.SlavePath()));
+  const auto holder = NewSerialPort();
+  ASSERT_TRUE(holder->Open(pty.SlavePath()));
   StartReader(pty.SlavePath());
 
   ASSERT_TRUE(WaitForEnd());

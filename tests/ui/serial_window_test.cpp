@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "cycle/report_format.h"
-#include "platform/qt/qt_serial_port.h"
+#include "platform/serial_port.h"
 #include "ui/paint_box.h"
 #include "window_fixture.h"
 
@@ -202,8 +202,8 @@ TEST_F(SerialWindowTest, APortHeldByAnotherProgram) {
   LinkPort(201, pty.SlavePath());
   // Held at start: not listed, so no port at all.
   {
-    QtSerialPort holder;
-    ASSERT_TRUE(holder.Open(pty.SlavePath()));
+    const auto holder = NewSerialPort();
+    ASSERT_TRUE(holder->Open(pty.SlavePath()));
     Create();
     EXPECT_TRUE(frm->N5->actions().isEmpty());
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -214,8 +214,8 @@ TEST_F(SerialWindowTest, APortHeldByAnotherProgram) {
   // Free at start, held when reading is switched on: reading shows as on and nothing arrives.
   Create();
   ASSERT_EQ(frm->PortName, QStringLiteral("COM201"));
-  QtSerialPort holder;
-  ASSERT_TRUE(holder.Open(pty.SlavePath()));
+  const auto holder = NewSerialPort();
+  ASSERT_TRUE(holder->Open(pty.SlavePath()));
   frm->N3Click();
   EXPECT_TRUE(frm->N3->isChecked());
   EXPECT_TRUE(WaitFor([&] { return frm->Link.ReaderStopped.load(); }));

@@ -24,7 +24,7 @@
 #include "cycle/time_text.h"
 #include "platform/hid/fake_hid_backend.h"
 #include "platform/qt/message_boxes.h"
-#include "platform/qt/qt_serial_port.h"
+#include "platform/serial_port.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tools/sim_frames.h"
 #include "ui/main_frm.h"

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/linux/serial_device.h"
 
@@ -55,6 +56,7 @@ bool TermiosSerialPort::Open(const std::string& devicePath) {
   error_ = SerialError::None;
   const auto device = ResolveSerialDevice(devicePath);
   if (!device) return Fail(SerialError::Missing);
+  if (!S_ISCHR(device->status.st_mode)) return Fail(SerialError::Failed);  // no terminal at all
   // Seen before opening: opening raises DTR on a line that another program is using.
   if (DeviceHasFileLock(*device, places_) || !lock_.Acquire(places_.lockDir, device->path))
     return Fail(SerialError::Busy);
@@ -62,7 +64,7 @@ bool TermiosSerialPort::Open(const std::string& devicePath) {
   fd_ = open(device->path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) return Fail(OpenErrorOf(errno));
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return Fail(errno == EWOULDBLOCK ? SerialError::Busy : SerialError::Failed);
-  if (!isatty(fd_) || ioctl(fd_, TIOCEXCL) != 0) return Fail(SerialError::Failed);
+  if (ioctl(fd_, TIOCEXCL) != 0) return Fail(SerialError::Failed);  // not a terminal
   exclusive_ = true;
   if (!SetLine(fd_)) return Fail(SerialError::Failed);
   // A device without modem lines (a pseudo-terminal) refuses these; that is not a failure.

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -115,6 +116,7 @@ class TermiosPort : public ::testing::Test {
   // The terminal's exclusive-open flag, seen through a descriptor of its own.
   bool Exclusive() const {
     const int fd = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);  // root ignores the flag
+    if (fd < 0) return errno == EBUSY;
     int exclusive = 0;
     EXPECT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
     close(fd);

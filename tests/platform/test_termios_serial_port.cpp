@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -232,6 +233,25 @@ TEST_F(TermiosPort, ASerialPortWithoutHardwareIsNotListed) {
   EXPECT_FALSE(LooksFree());
   std::ofstream(entry / "type") << "4\n";
   EXPECT_TRUE(LooksFree());
+}
+
+TEST_F(TermiosPort, ProbingNeverOpensTheDevice) {
+  // Opening raises DTR, which resets some boards; inotify sees every open of the device node.
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, pty.SlavePath().c_str(), IN_OPEN), 0);
+  const auto opened = [&] {
+    char events[256];
+    return read(watch, events, sizeof events) > 0;
+  };
+  EXPECT_TRUE(LooksFree());
+  EXPECT_FALSE(opened());
+  TermiosSerialPort port(places);
+  ASSERT_TRUE(port.Open(pty.SlavePath()));
+  EXPECT_TRUE(opened());  // the watch does see an open
+  EXPECT_FALSE(LooksFree());
+  EXPECT_FALSE(opened());
+  close(watch);
 }
 
 TEST_F(TermiosPort, WithoutALockFolderThePortStillOpens) {

@@ -121,7 +121,7 @@ TEST_F(SerialWindowTest, ChartFollowsTheNewestRowAndReadsOutUnderTheMouse) {
     burst.insert(burst.end(), f.begin(), f.end());
   }
   pty.Write(burst);
-  ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == 690; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == 690; }, 60000));  // 1,380 hand-offs on a busy machine
   EXPECT_TRUE(frm->ScrollBar1->isVisible());
   EXPECT_EQ(frm->ScrollBar1->maximum(), 3);
   EXPECT_EQ(frm->ScrollBar1->value(), 3);

@@ -75,17 +75,18 @@ void PainterCanvas::LineTo(int x, int y) {
   const QPoint end(x, y);
   if (end == penPos_) return;
   QPoint from = penPos_, to = end;
-  if (penWidth_ == 1) {
+  const int dx = to.x() - from.x(), dy = to.y() - from.y();
+  const bool xMajor = std::abs(dx) >= std::abs(dy);
+  const int dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+  if (penWidth_ == 1 && dMajor < 0) {
     // Qt's 1-px flat-cap line paints the major axis from its lower coordinate up to, not
-    // including, its higher one. A line running towards lower coordinates is shifted one step
-    // back so that its start pixel is painted and its end pixel is not.
-    const int dx = to.x() - from.x(), dy = to.y() - from.y();
-    const bool backwards = std::abs(dx) >= std::abs(dy) ? dx < 0 : dy < 0;
-    if (backwards) {
-      const QPoint step((dx > 0) - (dx < 0), (dy > 0) - (dy < 0));
-      from -= step;
-      to -= step;
-    }
+    // including, its higher one, and at each step the line's minor coordinate rounded down. A line running towards lower coordinates is moved one step up its major axis, so that
+    // its start pixel is painted and its end pixel is not, and by the whole minor step
+    // ceil(-dMinor / |dMajor|) (-1, 0 or 1) that keeps each pixel on one of the line's own two.
+    const int minorStep = dMinor < 0 ? 1 : (dMinor == -dMajor ? -1 : 0);
+    const QPoint shift = xMajor ? QPoint(1, minorStep) : QPoint(minorStep, 1);
+    from += shift;
+    to += shift;
   }
   painter_.drawLine(from, to);
   penPos_ = end;

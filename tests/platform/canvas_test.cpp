@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/qt/painter_canvas.h"
@@ -19,27 +20,47 @@ QImage WhiteImage(int w, int h) {
   return image;
 }
 
-TEST(PainterCanvas, OnePixelLinesStopShortOfTheirEndPoint) {
+// The pixels a 1-px line paints on a white 48 x 48 image.
+QImage DrawLine(QPoint from, QPoint to) {
+  QImage image = WhiteImage(48, 48);
+  QPainter painter(&image);
+  PainterCanvas canvas(painter);
+  canvas.SetPenColor(colors::Black);
+  canvas.MoveTo(from.x(), from.y());
+  canvas.LineTo(to.x(), to.y());
+  return image;
+}
+
+TEST(PainterCanvas, OnePixelLinesPaintFromTheirStartUpToTheirEndPoint) {
   struct Case { int x0, y0, x1, y1; };
-  // Horizontal, vertical and diagonal lines in every direction, and a shallow one.
-  for (const Case c : {Case{2, 5, 12, 5}, Case{5, 2, 5, 12}, Case{12, 5, 2, 5}, Case{5, 12, 5, 2}, Case{2, 2, 12, 12},
-                       Case{12, 12, 2, 2}, Case{12, 2, 2, 12}, Case{2, 12, 12, 2}, Case{13, 8, 1, 4}}) {
+  // Horizontal, vertical, diagonal, shallow and steep lines, each towards higher and lower
+  // coordinates; (10,40) -> (11,29) is a rising segment of a heating ramp at zoom 1.
+  for (const Case c : {Case{2, 5, 12, 5}, Case{12, 5, 2, 5}, Case{5, 2, 5, 12}, Case{5, 12, 5, 2},
+                       Case{2, 2, 12, 12}, Case{12, 12, 2, 2}, Case{12, 2, 2, 12}, Case{2, 12, 12, 2},
+                       Case{13, 8, 1, 4}, Case{1, 4, 13, 8}, Case{10, 40, 11, 29}, Case{11, 29, 10, 40},
+                       Case{10, 40, 13, 20}, Case{13, 20, 10, 40}, Case{13, 40, 10, 20}, Case{30, 5, 20, 40},
+                       Case{20, 40, 30, 5}, Case{20, 20, 9, 8}, Case{9, 20, 20, 8}, Case{20, 8, 9, 20}}) {
     SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1);
-    QImage image = WhiteImage(16, 16);
-    {
-      QPainter painter(&image);
-      PainterCanvas canvas(painter);
-      canvas.SetPenColor(colors::Black);
-      canvas.MoveTo(c.x0, c.y0);
-      canvas.LineTo(c.x1, c.y1);
-    }
+    const QImage image = DrawLine({c.x0, c.y0}, {c.x1, c.y1});
     EXPECT_EQ(image.pixel(c.x0, c.y0), kBlack) << "start pixel";
-    EXPECT_EQ(image.pixel((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2), kBlack) << "middle pixel";
-    const int dx = (c.x1 > c.x0) - (c.x1 < c.x0), dy = (c.y1 > c.y0) - (c.y1 < c.y0);
-    if (c.x1 - c.x0 == 0 || c.y1 - c.y0 == 0 || std::abs(c.x1 - c.x0) == std::abs(c.y1 - c.y0)) {
-      EXPECT_EQ(image.pixel(c.x1 - dx, c.y1 - dy), kBlack) << "pixel before the end";
-    }
     EXPECT_EQ(image.pixel(c.x1, c.y1), kWhite) << "end pixel";
+
+    // One pixel for each step of the major axis from the start up to the end, on the line (the
+    // minor coordinate rounds either way), and nothing else.
+    const bool steep = std::abs(c.y1 - c.y0) > std::abs(c.x1 - c.x0);
+    const int major0 = steep ? c.y0 : c.x0, major1 = steep ? c.y1 : c.x1;
+    const int minor0 = steep ? c.x0 : c.y0, minor1 = steep ? c.x1 : c.y1;
+    const int step = major1 > major0 ? 1 : -1;
+    int painted = 0;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y) painted += image.pixel(x, y) == kBlack;
+    EXPECT_EQ(painted, std::abs(major1 - major0));
+    for (int major = major0; major != major1; major += step) {
+      const double minor = minor0 + double(minor1 - minor0) * (major - major0) / (major1 - major0);
+      const int low = static_cast<int>(std::floor(minor)), high = static_cast<int>(std::ceil(minor));
+      const auto at = [&](int m) { return image.pixel(steep ? m : major, steep ? major : m) == kBlack; };
+      EXPECT_TRUE(at(low) || at(high)) << "no pixel on the line at " << major;
+    }
   }
 }
 

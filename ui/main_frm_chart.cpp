@@ -36,11 +36,17 @@ void TMainFrm::Panel1Resize() {
   chart_->Panel1Resize();
 }
 
+namespace {
+Color PaletteColor(const QWidget& widget, QPalette::ColorRole role) {
+  const QColor c = widget.palette().color(role);
+  return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()), static_cast<std::uint8_t>(c.blue())};
+}
+}  // namespace
+
 void TMainFrm::PaintBox3Paint(QPainter& painter) {
-  const QColor text = PaintBox3->palette().color(QPalette::WindowText);
-  PainterCanvas canvas(painter, Color{static_cast<std::uint8_t>(text.red()), static_cast<std::uint8_t>(text.green()),
-                                     static_cast<std::uint8_t>(text.blue())});
-  const std::optional<int> label6Left = chart_->PaintBox3Paint(canvas);
+  // Label texts in the window-text colour on the face colour the panel shows behind the box.
+  PainterCanvas canvas(painter, PaletteColor(*PaintBox3, QPalette::WindowText));
+  const std::optional<int> label6Left = chart_->PaintBox3Paint(canvas, PaletteColor(*PaintBox3, QPalette::Window));
   if (label6Left) Label[6]->move(*label6Left, Label[6]->y());
   else Label[6]->hide();
 }

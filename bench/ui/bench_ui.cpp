@@ -49,7 +49,7 @@ struct BenchChart {
     font.setPixelSize(12);
     painter.setFont(font);
     PainterCanvas canvas(painter);
-    benchmark::DoNotOptimize(chart.PaintBox3Paint(canvas));
+    benchmark::DoNotOptimize(chart.PaintBox3Paint(canvas, Color{240, 240, 240}));
   }
 
   LStorage samples;

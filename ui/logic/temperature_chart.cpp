@@ -45,9 +45,9 @@ void TemperatureChart::Panel1Resize() {
   if (state_.CursorRow > lastInView) state_.CursorRow = -1;
 }
 
-std::optional<int> TemperatureChart::PaintBox3Paint(Canvas& canvas) const {
+std::optional<int> TemperatureChart::PaintBox3Paint(Canvas& canvas, Color faceColor) const {
   canvas.SetPenWidth(1);
-  canvas.SetBrushColor(colors::BtnFace);  // the background of the axis labels
+  canvas.SetBrushColor(faceColor);  // the background of the axis labels
   DrawTemperatureAxis(canvas);
   DrawTimeAxis(canvas);
   return DrawCurves(canvas);

@@ -19,10 +19,11 @@ class TemperatureChart {
   // Panel1Resize again; the outer call then carries on at the new position.
   void Panel1Resize();
 
-  // Draws axes, grid, cursor line and curves, in that order. Returns Label6's left edge in
-  // Panel1's coordinates (the box starts at x = 22 there) beside the cursor line, or nullopt when
-  // no row is selected and Label6 is to be hidden.
-  std::optional<int> PaintBox3Paint(Canvas& canvas) const;
+  // Draws axes, grid, cursor line and curves, in that order; the axis labels stand on faceColor,
+  // the colour the box shows behind the chart. Returns Label6's left edge in Panel1's coordinates
+  // (the box starts at x = 22 there) beside the cursor line, or nullopt when no row is selected
+  // and Label6 is to be hidden.
+  std::optional<int> PaintBox3Paint(Canvas& canvas, Color faceColor) const;
   void DrawTemperatureAxis(Canvas& canvas) const;
   void DrawTimeAxis(Canvas& canvas) const;
   std::optional<int> DrawCurves(Canvas& canvas) const;

@@ -234,10 +234,11 @@ TEST(TemperatureChart, PaintDrawsAxesThenCurvesWithAThinPenOnTheFaceColour) {
   f.chart.Panel1Resize();
   RecordingCanvas canvas;
   canvas.SetPenWidth(4);
-  EXPECT_EQ(f.chart.PaintBox3Paint(canvas), 51);
+  const Color face{40, 44, 52};  // a dark palette's face colour
+  EXPECT_EQ(f.chart.PaintBox3Paint(canvas, face), 51);
   for (const CanvasOp& op : canvas.Ops()) {
     EXPECT_EQ(op.penWidth, 1);
-    EXPECT_EQ(op.brush, colors::BtnFace);
+    EXPECT_EQ(op.brush, face);
   }
   EXPECT_EQ(canvas.Ops().front().to, (CanvasPoint{39, 378}));
   EXPECT_EQ(canvas.Ops().back().pen, colors::Green);
@@ -270,7 +271,7 @@ TEST(TemperatureChart, TinyBoxesDrawWithoutDividingByZero) {
         EXPECT_EQ(TextsOf(time)[0], "00:00");
       }
       RecordingCanvas all;
-      f.chart.PaintBox3Paint(all);
+      f.chart.PaintBox3Paint(all, colors::White);
     }
   }
 }

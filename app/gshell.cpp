@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "platform/qt/single_instance.h"
+#include "platform/user_runtime_folder.h"
 
 AppPaths SetAppPaths(const QString& executablePath, const QString& settingsFileName) {
   int slash = executablePath.lastIndexOf(QLatin1Char('/'));
@@ -22,6 +23,12 @@ bool OtherInstanceRunning(SingleInstance& instance) {
   if (instance.TryBecomePrimary()) return false;
   instance.RequestShow();  // no answer in time: end quietly all the same
   return true;
+}
+
+std::unique_ptr<SingleInstance> MakeSingleInstance(const QString& name) {
+  std::optional<QString> folder;
+  if (const std::optional<std::string> f = UserRuntimeFolder()) folder = QString::fromStdString(*f);
+  return std::make_unique<LocalSocketInstance>(name, folder);
 }
 
 bool InstallRussianTexts() {

@@ -1,6 +1,7 @@
 #pragma once
 // Paths of the program and the single-instance check.
 #include <QString>
+#include <memory>
 
 #include "ui/app_paths.h"
 
@@ -16,3 +17,6 @@ bool InstallRussianTexts();
 // The first instance keeps its lock for its whole life through `instance`.
 class SingleInstance;
 bool OtherInstanceRunning(SingleInstance& instance);
+
+// The single-instance check of this platform for the instance name, per user.
+std::unique_ptr<SingleInstance> MakeSingleInstance(const QString& name);

@@ -20,18 +20,18 @@ QString ExecutablePath() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, the application object included: a second start needs no display,
+  // creates no window and ends with 0.
+  const std::unique_ptr<SingleInstance> instance = MakeSingleInstance(QStringLiteral("AHKFSBCV"));
+  if (OtherInstanceRunning(*instance)) return 0;
   QApplication app(argc, argv);
-  SingleInstance instance(QStringLiteral("AHKFSBCV"));
-  if (OtherInstanceRunning(instance)) return 0;
   try {
     InstallRussianTexts();
-    QApplication::setApplicationDisplayName(QStringLiteral("ЛОРН 2.2"));
     QtMessageBoxes boxes;
     HidapiBackend hid;
     TMainFrm window(SetAppPaths(ExecutablePath(), QStringLiteral("Param.ini")),
                     MainFrmServices{&boxes, &hid, [] { return NowLocalDateTime(); }, {}});
-    QObject::connect(&instance, &SingleInstance::showRequested, &window, &TMainFrm::ShowInstance);
-    instance.Listen();
+    instance->Listen([&window] { window.ShowInstance(); });
     window.show();
     app.exec();
   } catch (const std::exception& e) {

@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n
   libgl-dev libxkbcommon-dev
-  libhidapi-dev libudev-dev
+  libhidapi-dev libudev-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils fonts-dejavu-core

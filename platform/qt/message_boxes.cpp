@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/qt/empty_caption.h"
+
 namespace {
 QMessageBox::Icon ToQt(MessageBoxes::Icon icon) {
   switch (icon) {
@@ -18,6 +20,7 @@ QMessageBox::Icon ToQt(MessageBoxes::Icon icon) {
 void QtMessageBoxes::Inform(QWidget* owner, Icon icon, const QString& caption, const QString& text) {
   QMessageBox box(ToQt(icon), caption, text, QMessageBox::Ok, owner);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  KeepEmptyCaption(box);
   box.exec();
 }
 
@@ -25,5 +28,6 @@ bool QtMessageBoxes::AskYesNo(QWidget* owner, const QString& caption, const QStr
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
   box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+  KeepEmptyCaption(box);
   return box.exec() == QMessageBox::Yes;
 }

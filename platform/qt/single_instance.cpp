@@ -1,19 +1,10 @@
 #include "platform/qt/single_instance.h"
 
-#include <unistd.h>
-
 #include <QDataStream>
-#include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 namespace {
-QString RuntimeFolder() {
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  return dir;
-}
-
 bool WriteWord(QLocalSocket& socket, quint32 word) {
   QByteArray bytes;
   QDataStream(&bytes, QIODevice::WriteOnly) << word;
@@ -28,47 +19,52 @@ bool ReadWord(QLocalSocket& socket, int timeoutMs, quint32& word) {
 }
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& name, const QString& folder)
-    : // Per user: the uid keeps two logged-on users apart, like a session-local mutex name.
-      serverName_(QStringLiteral("%1-%2").arg(name).arg(::getuid())),
-      lock_(std::make_unique<QLockFile>((folder.isEmpty() ? RuntimeFolder() : folder) + QLatin1Char('/') +
-                                        serverName_ + QStringLiteral(".lock"))) {
+LocalSocketInstance::LocalSocketInstance(const QString& name, std::optional<QString> folder) {
+  if (!folder) return;
+  socketPath_ = *folder + QLatin1Char('/') + name + QStringLiteral(".socket");
+  lock_ = std::make_unique<QLockFile>(*folder + QLatin1Char('/') + name + QStringLiteral(".lock"));
   lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
 }
 
-SingleInstance::~SingleInstance() = default;
+LocalSocketInstance::~LocalSocketInstance() = default;
 
-bool SingleInstance::TryBecomePrimary() {
-  if (lock_->tryLock(0)) return true;
+bool LocalSocketInstance::TryBecomePrimary() {
   // An error other than "held by a live process" counts as the first instance.
-  return lock_->error() != QLockFile::LockFailedError;
+  primary_ = !lock_ || lock_->tryLock(0) || lock_->error() != QLockFile::LockFailedError;
+  return primary_;
 }
 
-bool SingleInstance::RequestShow() {
+bool LocalSocketInstance::RequestShow() {
+  if (!socketPath_) return false;
   QLocalSocket socket;
-  socket.connectToServer(serverName_);
+  socket.connectToServer(*socketPath_);
   if (!socket.waitForConnected(ReplyTimeoutMs)) return false;
   if (!WriteWord(socket, ShowInstanceMessage) || !socket.waitForBytesWritten(ReplyTimeoutMs)) return false;
   quint32 reply = 0;
   return ReadWord(socket, ReplyTimeoutMs, reply) && reply == ShowInstanceMessage;
 }
 
-bool SingleInstance::Listen() {
-  QLocalServer::removeServer(serverName_);  // a socket file left by a crashed instance
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::Answer);
-  return server_.listen(serverName_);
+bool LocalSocketInstance::Listen(std::function<void()> showRequested) {
+  // Only the holder of the lock listens, so a socket file found here was left by an instance
+  // that has ended: removing it never takes the socket of a live one.
+  if (!socketPath_ || !primary_ || !lock_->isLocked()) return false;
+  showRequested_ = std::move(showRequested);
+  QLocalServer::removeServer(*socketPath_);
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] { Answer(); });
+  return server_->listen(*socketPath_);
 }
 
-void SingleInstance::Answer() {
-  while (QLocalSocket* socket = server_.nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+void LocalSocketInstance::Answer() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
       while (socket->bytesAvailable() >= 4) {
         quint32 word = 0;
         QDataStream(socket->read(4)) >> word;
         if (word != ShowInstanceMessage) continue;
-        emit showRequested();
+        if (showRequested_) showRequested_();
         WriteWord(*socket, ShowInstanceMessage);
       }
     });

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QSignalSpy>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QFuture>
 #include <QTest>
 
 #include "platform/qt/single_instance.h"
+#include "platform/user_runtime_folder.h"
 
 TEST(SetAppPaths, DerivesTheFoldersAndDropsASingleDotFolder) {
   struct Case {
@@ -28,26 +29,55 @@ TEST(SetAppPaths, DerivesTheFoldersAndDropsASingleDotFolder) {
 
 TEST(SingleInstance, SecondStartAsksTheFirstToShowItself) {
   QTemporaryDir dir;
-  const QString name = QStringLiteral("lorn-test-%1").arg(QCoreApplication::applicationPid());
-  SingleInstance first(name, dir.path());
+  const QString name = QStringLiteral("AHKFSBCV");
+  LocalSocketInstance first(name, dir.path());
   ASSERT_FALSE(OtherInstanceRunning(first));
-  ASSERT_TRUE(first.Listen());
-  QSignalSpy shown(&first, &SingleInstance::showRequested);
+  int shown = 0;
+  ASSERT_TRUE(first.Listen([&] { ++shown; }));
 
   // The second start blocks for at most 200 ms waiting for the answer, so it runs on another
-  // thread while this one serves the request.
-  SingleInstance second(name, dir.path());
+  // thread while this one serves the request. It listens on nothing: the socket stays the first's.
+  LocalSocketInstance second(name, dir.path());
   QFuture<bool> running = QtConcurrent::run([&] { return OtherInstanceRunning(second); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return running.isFinished(); }, 5000));
   EXPECT_TRUE(running.result());
-  EXPECT_EQ(shown.count(), 1);
+  EXPECT_FALSE(second.Listen([] {}));
+  EXPECT_EQ(shown, 1);
+
+  LocalSocketInstance third(name, dir.path());
+  running = QtConcurrent::run([&] { return OtherInstanceRunning(third); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running.isFinished(); }, 5000));
+  EXPECT_TRUE(running.result());
+  EXPECT_EQ(shown, 2) << "the first instance still answers";
 }
 
 TEST(SingleInstance, AFreeLockMeansTheFirstInstanceEvenWithoutAnAnswer) {
   QTemporaryDir dir;
-  SingleInstance lone(QStringLiteral("lorn-lone"), dir.path());
+  LocalSocketInstance lone(QStringLiteral("lorn-lone"), dir.path());
   EXPECT_FALSE(lone.RequestShow());  // nobody listens
   EXPECT_FALSE(OtherInstanceRunning(lone));
+  LocalSocketInstance nowhere(QStringLiteral("lorn-lone"), std::nullopt);
+  EXPECT_FALSE(OtherInstanceRunning(nowhere)) << "no private folder: every start is a first one";
+}
+
+TEST(UserRuntimeFolder, IsPrivateAndTheSameWhateverTheEnvironment) {
+  const std::optional<std::string> folder = UserRuntimeFolder();
+  ASSERT_TRUE(folder);
+  const QFileInfo info(QString::fromStdString(*folder));
+  EXPECT_TRUE(info.isDir() && !info.isSymLink());
+  EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                  QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions());
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), temp = qgetenv("TMPDIR");
+  QTemporaryDir elsewhere;
+  qputenv("XDG_RUNTIME_DIR", elsewhere.path().toUtf8());
+  qputenv("TMPDIR", elsewhere.path().toUtf8());
+  EXPECT_EQ(UserRuntimeFolder(), folder);
+  qunsetenv("XDG_RUNTIME_DIR");
+  qunsetenv("TMPDIR");
+  EXPECT_EQ(UserRuntimeFolder(), folder);
+  if (!runtime.isNull()) qputenv("XDG_RUNTIME_DIR", runtime);
+  if (!temp.isNull()) qputenv("TMPDIR", temp);
 }
 
 TEST(RussianTexts, ThePlatformsOwnTextsAreTranslated) {

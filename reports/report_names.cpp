@@ -1,6 +1,8 @@
 #include "reports/report_names.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <system_error>
 
 #include "cycle/cut_token.h"
@@ -13,6 +15,19 @@ constexpr std::string_view StampForm = "dddd.dd.dd dd.dd.dd";
 bool IsReportFile(const std::filesystem::directory_entry& entry) {
   std::error_code error;
   return entry.is_regular_file(error);  // follows links; false for folders and on error
+}
+
+// The report name of a file name that ends with ".xls" in any letter case, as the file search of
+// the system the reports come from matches "*.xls"; nullopt for any other file name.
+std::optional<std::string> NameOfReportFile(std::string fileName) {
+  const std::size_t extension = ReportExtension.size();
+  if (fileName.size() < extension) return std::nullopt;
+  for (std::size_t i = 0; i < extension; ++i) {
+    const char c = fileName[fileName.size() - extension + i];
+    if (std::tolower(static_cast<unsigned char>(c)) != ReportExtension[i]) return std::nullopt;
+  }
+  fileName.resize(fileName.size() - extension);
+  return fileName;
 }
 
 }  // namespace
@@ -39,22 +54,29 @@ std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
   for (std::filesystem::directory_iterator it(reportDir, error), end; !error && it != end;
        it.increment(error)) {
     const auto& entry = *it;
-    std::string fileName = entry.path().filename().string();
-    if (!fileName.ends_with(ReportExtension)) continue;
-    fileName.resize(fileName.size() - ReportExtension.size());
-    if (!HasReportStamp(fileName) || fileName == recordingName || !IsReportFile(entry)) continue;
-    names.push_back(std::move(fileName));
+    std::optional<std::string> name = NameOfReportFile(entry.path().filename().string());
+    if (!name || !HasReportStamp(*name) || *name == recordingName || !IsReportFile(entry)) continue;
+    names.push_back(std::move(*name));
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return CompareReportNames(a, b) < 0;
   });
+  // "x.xls" and "x.XLS" are one report where file names ignore case: listed once.
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
 std::filesystem::path ReportFilePath(const std::filesystem::path& reportDir, std::string_view name) {
   std::string fileName(name);
   fileName += ReportExtension;
-  return reportDir / fileName;
+  const std::filesystem::path exact = reportDir / fileName;
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(exact, error))) return exact;
+  // Otherwise the file of that name whose extension differs in letter case only.
+  for (std::filesystem::directory_iterator it(reportDir, error), end; !error && it != end; it.increment(error)) {
+    if (NameOfReportFile(it->path().filename().string()) == name) return it->path();
+  }
+  return exact;
 }
 
 ReportNameColumns SplitReportName(std::string name) {

@@ -15,14 +15,15 @@ int CompareReportNames(std::string_view first, std::string_view second);
 // form has them). Only such names can be split into date and time and read back as a cycle start.
 bool HasReportStamp(std::string_view name);
 
-// The names of the reports in reportDir, newest first: regular files (or links to them) named
-// "<stamp>[more].xls". Folders and other names are left out, and so is the report whose name
-// equals recordingName (the one being written; empty when none is). A missing or unreadable
-// folder gives an empty list.
+// The names of the reports in reportDir, newest first, each once: regular files (or links to them)
+// named "<stamp>[more].xls", the extension in any letter case. Folders and other names are left
+// out, and so is the report whose name equals recordingName (the one being written; empty when
+// none is). A missing or unreadable folder gives an empty list.
 std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
                                          std::string_view recordingName);
 
-// The file of a report: reportDir / (name + ".xls").
+// The file of a report: reportDir / (name + ".xls"), or the file whose extension differs from
+// ".xls" in letter case only when there is no such file.
 std::filesystem::path ReportFilePath(const std::filesystem::path& reportDir, std::string_view name);
 
 // The first two columns of the report list: the text before the first blank ("yyyy.mm.dd"), and

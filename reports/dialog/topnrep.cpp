@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QShowEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
@@ -15,10 +17,13 @@
 
 namespace {
 
-// Sizes in pixels: the window's initial client size, the button panel at the bottom, and the
-// buttons, which keep their distance to the right edge as at the initial width.
+// Sizes in pixels: the window's initial outer size (frame included), the button panel at the
+// bottom, and the buttons, which keep their distance to the right edge of the client area as at
+// the client width the layout was made for: 549 less a frame of 8 px a side, so that "Отмена"
+// ends 1 px before the edge.
 constexpr int InitialWidth = 549;
 constexpr int InitialHeight = 503;
+constexpr int DesignClientWidth = 533;
 constexpr int MinimumSize = 100;
 constexpr int PanelHeight = 40;
 constexpr int ButtonWidth = 90;
@@ -35,6 +40,31 @@ QFont VerdanaFont(int pixelSize, bool bold) {
   return font;
 }
 
+// A grid that selects whole rows as a string grid does: Home and End go to the first and the last
+// row, a click beside the rows leaves the selection alone, and a double click anywhere in it
+// counts (onDoubleClick).
+class RowGrid : public QTableView {
+ public:
+  RowGrid(QWidget* parent, std::function<void()> onDoubleClick)
+      : QTableView(parent), onDoubleClick_(std::move(onDoubleClick)) {}
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (indexAt(event->position().toPoint()).isValid()) QTableView::mousePressEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) onDoubleClick_();
+  }
+
+ private:
+  std::function<void()> onDoubleClick_;
+};
+
 }  // namespace
 
 TOpnRep::TOpnRep(std::filesystem::path reportDir, std::function<std::string()> recordingName,
@@ -44,14 +74,14 @@ TOpnRep::TOpnRep(std::filesystem::path reportDir, std::function<std::string()> r
       reportDir_(std::move(reportDir)),
       recordingName_(std::move(recordingName)),
       model_(new ReportListModel(this)),
-      StringGrid1(new QTableView(this)),
+      StringGrid1(new RowGrid(this, [this] { Button1->click(); })),
       Panel1(new QWidget(this)),
       Button1(new QPushButton(QStringLiteral("OK"), Panel1)),
       Button2(new QPushButton(QStringLiteral("Отмена"), Panel1)) {
   setWindowTitle(QStringLiteral("Список отчетов"));
   setFont(VerdanaFont(13, true));
   setMinimumSize(MinimumSize, MinimumSize);
-  resize(InitialWidth, InitialHeight);
+  resize(InitialWidth, InitialHeight);  // until the frame is known (setVisible)
 
   StringGrid1->setModel(model_);
   StringGrid1->setFont(VerdanaFont(12, false));
@@ -66,6 +96,7 @@ TOpnRep::TOpnRep(std::filesystem::path reportDir, std::function<std::string()> r
   StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid1->setWordWrap(false);
+  StringGrid1->setTextElideMode(Qt::ElideNone);  // long cells are cut at the cell's edge
   StringGrid1->setColumnWidth(0, DateColumnWidth);
   StringGrid1->setColumnWidth(1, TimeColumnWidth);
 
@@ -74,7 +105,6 @@ TOpnRep::TOpnRep(std::filesystem::path reportDir, std::function<std::string()> r
   Button2->resize(ButtonWidth, ButtonHeight);
   connect(Button1, &QPushButton::clicked, this, &TOpnRep::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(StringGrid1, &QAbstractItemView::doubleClicked, Button1, &QPushButton::click);
 }
 
 void TOpnRep::RefreshList() {
@@ -87,6 +117,18 @@ void TOpnRep::RefreshList() {
 
 int TOpnRep::ReportCount() const { return model_->rowCount(); }
 
+void TOpnRep::setVisible(bool visible) {
+  if (visible && !sized_) {
+    // The initial size is the outer one: the frame the window system draws is taken off it, as
+    // far as the window system tells its frame before the window is shown.
+    sized_ = true;
+    create();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    resize(InitialWidth - frame.left() - frame.right(), InitialHeight - frame.top() - frame.bottom());
+  }
+  QDialog::setVisible(visible);
+}
+
 void TOpnRep::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;  // the window system re-showing it: no new list
@@ -98,8 +140,8 @@ void TOpnRep::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const int width = event->size().width(), height = event->size().height();
   Panel1->setGeometry(0, height - PanelHeight, width, PanelHeight);
-  Button1->move(width - (InitialWidth - OkButtonLeft), ButtonTop);
-  Button2->move(width - (InitialWidth - CancelButtonLeft), ButtonTop);
+  Button1->move(width - (DesignClientWidth - OkButtonLeft), ButtonTop);
+  Button2->move(width - (DesignClientWidth - CancelButtonLeft), ButtonTop);
   StringGrid1->setGeometry(0, 0, width, height - PanelHeight);
   const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   StringGrid1->setColumnWidth(2, DescriptionColumnWidth(StringGrid1->width(), scrollBarWidth));

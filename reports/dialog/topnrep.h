@@ -29,6 +29,7 @@ class TOpnRep : public QDialog {
   const std::string& SelectedName() const { return selectedName_; }
 
  protected:
+  void setVisible(bool visible) override;          // sizes the window on its first showing
   void showEvent(QShowEvent* event) override;      // rebuilds the list, focuses the grid
   void resizeEvent(QResizeEvent* event) override;  // lays out the grid, panel, buttons, columns
 
@@ -38,6 +39,7 @@ class TOpnRep : public QDialog {
   std::filesystem::path reportDir_;
   std::function<std::string()> recordingName_;
   std::string selectedName_;
+  bool sized_ = false;
   ReportListModel* model_;
   QTableView* StringGrid1;
   QWidget* Panel1;

@@ -31,7 +31,6 @@ TEST_F(ReportListing, LeavesOutWhatIsNoReportFile) {
   std::filesystem::create_directory(dir.Path() / "2024.02.01 00.00.00.xls");  // a folder
   dir.Write("notes.xls", "x");
   dir.Write("2024.02.02 00.00.00.txt", "x");
-  dir.Write("2024.02.03 00.00.00.XLS", "x");
   dir.Write("2024.02.04 00-00-00.xls", "x");
   dir.Write("2024.1.05 00.00.00.xls", "x");
   dir.Write("2024.01.05 10.00.00 копия.xls", "x");  // a renamed copy keeps its stamp: listed
@@ -39,6 +38,21 @@ TEST_F(ReportListing, LeavesOutWhatIsNoReportFile) {
   EXPECT_THAT(ListReportNames(dir.Path(), ""),
               ElementsAre("2024.01.10 18.30.05", "2024.01.05 10.00.00 копия", "2024.01.02 09.00.00",
                           "2023.12.31 23.59.59"));
+}
+
+TEST_F(ReportListing, ExtensionsInAnyCaseAreListedAndFound) {
+  dir.Write("2024.02.03 00.00.00.XLS", "upper");
+  dir.Write("2024.02.04 00.00.00.Xls", "mixed");
+  dir.Write("2024.01.10 18.30.05.XLS", "beside the exact one");  // listed once, as one file
+
+  EXPECT_THAT(ListReportNames(dir.Path(), ""),
+              ElementsAre("2024.02.04 00.00.00", "2024.02.03 00.00.00", "2024.01.10 18.30.05",
+                          "2024.01.02 09.00.00", "2023.12.31 23.59.59"));
+  EXPECT_EQ(ReportFilePath(dir.Path(), "2024.02.03 00.00.00"), dir.Path() / "2024.02.03 00.00.00.XLS");
+  EXPECT_EQ(ReportFilePath(dir.Path(), "2024.02.04 00.00.00"), dir.Path() / "2024.02.04 00.00.00.Xls");
+  EXPECT_EQ(ReportFilePath(dir.Path(), "2024.01.10 18.30.05"), dir.Path() / "2024.01.10 18.30.05.xls");
+  EXPECT_EQ(ReportFilePath(dir.Path(), "2024.09.09 00.00.00"), dir.Path() / "2024.09.09 00.00.00.xls")
+      << "no such report: the name with its usual extension";
 }
 
 TEST_F(ReportListing, HidesTheReportBeingRecordedEvenWhenItIsNotTheNewest) {

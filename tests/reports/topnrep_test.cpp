@@ -101,6 +101,39 @@ TEST_F(ReportListDialog, AcceptsWithOkEnterOrDoubleClickAndCancelsOtherwise) {
   }
 }
 
+TEST_F(ReportListDialog, HomeAndEndGoToTheFirstAndLastRowAndADoubleClickAnywhereAccepts) {
+  Run([&] {
+    SelectRow(1);
+    QTest::keyClick(Grid(), Qt::Key_End);
+    EXPECT_EQ(Grid()->currentIndex().row(), 2);
+    QTest::keyClick(Grid(), Qt::Key_Home);
+    EXPECT_EQ(Grid()->currentIndex().row(), 0);
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    // Below the last row: the click leaves the selection as it is, the double click accepts it.
+    const QPoint below(20, Grid()->viewport()->height() - 5);
+    ASSERT_FALSE(Grid()->indexAt(below).isValid());
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(Grid()->currentIndex().row(), 1);
+    QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, below);
+  });
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.SelectedName(), Middle);
+}
+
+TEST_F(ReportListDialog, OuterSizeAtFirstAndCancelOnePixelFromTheRightEdge) {
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_EQ(dialog.frameGeometry().size(), QSize(549, 503));
+  for (const int width : {dialog.width(), 700}) {
+    dialog.resize(width, 300);
+    QCoreApplication::processEvents();
+    const QRect cancel(Button("Отмена")->mapTo(&dialog, QPoint(0, 0)), Button("Отмена")->size());
+    const QRect ok(Button("OK")->mapTo(&dialog, QPoint(0, 0)), Button("OK")->size());
+    EXPECT_EQ(cancel.right(), width - 2) << width;
+    EXPECT_EQ(cancel.left() - ok.left(), 100);
+  }
+}
+
 TEST_F(ReportListDialog, KeepsTheCurrentRowAcrossShowings) {
   Run([&] { SelectRow(2); dialog.reject(); });
   Run([&] {

@@ -20,31 +20,11 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 
-std::string Utf8ToUtf16Le(std::string_view utf8) {
-  std::string out;
-  const auto put = [&](char32_t u) {
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>(u >> 8);
-  };
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    char32_t cp = 0;
-    const std::size_t length = DecodeUtf8(utf8, pos, cp);
-    pos += length == 0 ? 1 : length;
-    if (length == 0) cp = 0xFFFD;
-    if (cp >= 0x10000) {
-      put(0xD800 + ((cp - 0x10000) >> 10));
-      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      put(cp);
-    }
-  }
-  return out;
-}
-
 EncodedText DecodeFile(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Bom)) return {TextFileEncoding::Utf8Bom, std::string(bytes.substr(3))};
   if (bytes.starts_with(kUtf16LeBom)) {
-    return {TextFileEncoding::Utf16Le, Utf16LeToUtf8(bytes.substr(2))};
+    const std::string_view units = bytes.substr(2, (bytes.size() - 2) / 2 * 2);
+    return {TextFileEncoding::Utf16Le, Utf16LeToWtf8(units), std::string(bytes.substr(2 + units.size()))};
   }
   if (IsValidUtf8(bytes)) return {TextFileEncoding::Utf8, std::string(bytes)};
   return {TextFileEncoding::Cp1251, Cp1251ToUtf8(bytes)};
@@ -53,7 +33,7 @@ EncodedText DecodeFile(std::string_view bytes) {
 std::string EncodeFile(const EncodedText& text) {
   switch (text.encoding) {
     case TextFileEncoding::Utf8Bom: return std::string(kUtf8Bom) + text.utf8;
-    case TextFileEncoding::Utf16Le: return std::string(kUtf16LeBom) + Utf8ToUtf16Le(text.utf8);
+    case TextFileEncoding::Utf16Le: return std::string(kUtf16LeBom) + Wtf8ToUtf16Le(text.utf8) + text.oddByte;
     case TextFileEncoding::Cp1251: return Utf8ToCp1251(text.utf8);
     case TextFileEncoding::Utf8: break;
   }

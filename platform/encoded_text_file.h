@@ -11,7 +11,11 @@ enum class TextFileEncoding { Utf8, Utf8Bom, Utf16Le, Cp1251 };
 
 struct EncodedText {
   TextFileEncoding encoding = TextFileEncoding::Utf8;  // what a new file gets
+  // The text; from UTF-16LE an unpaired surrogate is kept in it as its three-byte form, so that
+  // the file is written back as it was (Utf16LeToWtf8).
   std::string utf8;
+  // UTF-16LE: a last byte that makes no whole unit, written back after the text.
+  std::string oddByte;
 };
 
 // Reads and decodes the file at path. Missing: there is no file (text is left as it is).

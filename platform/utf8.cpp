@@ -57,7 +57,11 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-std::string Utf16LeToUtf8(std::string_view bytes) {
+namespace {
+
+// Decodes the whole UTF-16LE units of bytes; an unpaired surrogate goes out as `lone` gives it.
+template <class Lone>
+std::string DecodeUtf16Le(std::string_view bytes, Lone lone) {
   std::string out;
   out.reserve(bytes.size());
   auto unit = [&](std::size_t i) {
@@ -74,9 +78,58 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
       AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10) + (unit(i) - 0xDC00));
       i += 2;
     } else {
-      AppendUtf8(out, char32_t{0xFFFD});
+      AppendUtf8(out, lone(first));
     }
   }
-  if (i < bytes.size()) AppendUtf8(out, char32_t{0xFFFD});
+  return out;
+}
+
+// The unit of a surrogate kept as three bytes (ED A0..BF 80..BF) at text[pos], or 0.
+char16_t KeptSurrogate(std::string_view text, std::size_t pos) {
+  if (text.size() - pos < 3) return 0;
+  const auto b0 = static_cast<std::uint8_t>(text[pos]), b1 = static_cast<std::uint8_t>(text[pos + 1]),
+             b2 = static_cast<std::uint8_t>(text[pos + 2]);
+  if (b0 != 0xED || b1 < 0xA0 || b1 > 0xBF || (b2 & 0xC0) != 0x80) return 0;
+  return static_cast<char16_t>(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+}
+
+}  // namespace
+
+std::string Utf16LeToUtf8(std::string_view bytes) {
+  std::string out = DecodeUtf16Le(bytes, [](char16_t) { return char32_t{0xFFFD}; });
+  if (bytes.size() % 2 != 0) AppendUtf8(out, char32_t{0xFFFD});
+  return out;
+}
+
+std::string Utf16LeToWtf8(std::string_view bytes) {
+  // AppendUtf8 writes a surrogate value as its three-byte form.
+  return DecodeUtf16Le(bytes, [](char16_t unit) { return char32_t{unit}; });
+}
+
+std::string Wtf8ToUtf16Le(std::string_view text) {
+  std::string out;
+  const auto put = [&](char32_t u) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  };
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t cp = 0;
+    const std::size_t length = DecodeUtf8(text, pos, cp);
+    if (length > 0) {
+      pos += length;
+    } else if (const char16_t unit = KeptSurrogate(text, pos)) {
+      cp = unit;
+      pos += 3;
+    } else {
+      cp = 0xFFFD;
+      ++pos;
+    }
+    if (cp >= 0x10000) {
+      put(0xD800 + ((cp - 0x10000) >> 10));
+      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
   return out;
 }

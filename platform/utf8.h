@@ -18,3 +18,10 @@ bool IsValidUtf8(std::string_view text);
 
 // UTF-16LE bytes to UTF-8; an unpaired surrogate or a trailing odd byte becomes U+FFFD.
 std::string Utf16LeToUtf8(std::string_view bytes);
+
+// UTF-16LE to UTF-8 and back without loss, for files that are rewritten: an unpaired surrogate is
+// kept as its own three-byte sequence (as WTF-8 does), which well-formed UTF-8 never contains and
+// Wtf8ToUtf16Le turns back into that unit. A trailing odd byte is left out; the caller keeps it.
+// Any other byte that is no UTF-8 becomes U+FFFD on the way back.
+std::string Utf16LeToWtf8(std::string_view bytes);
+std::string Wtf8ToUtf16Le(std::string_view text);

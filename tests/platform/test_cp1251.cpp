@@ -1,4 +1,5 @@
 #include "platform/cp1251.h"
+#include "platform/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -39,3 +40,22 @@ TEST(Cp1251, WhatItCannotHoldBecomesAQuestionMark) {
 }
 
 }  // namespace
+
+TEST(Utf16Le, RewrittenFilesKeepEveryUnitWhatDisplaysShowsReplaced) {
+  struct Case {
+    std::string bytes;  // whole UTF-16LE units
+    std::string shown;  // UTF-8 as texts shown to the user get it
+  } cases[] = {
+      {std::string("\x1F\x04\x30\x04", 4), "Па"},
+      {std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},   // a pair: U+1F600
+      {std::string("\x00\xD8\x41\x00", 4), "\xEF\xBF\xBD" "A"},   // a lone high surrogate
+      {std::string("\x41\x00\x10\xDC", 4), "A\xEF\xBF\xBD"},      // a lone low surrogate
+      {std::string("\x00\xDC\x00\xD8", 4), "\xEF\xBF\xBD\xEF\xBF\xBD"},  // reversed pair
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf16LeToUtf8(c.bytes), c.shown);
+    EXPECT_EQ(Wtf8ToUtf16Le(Utf16LeToWtf8(c.bytes)), c.bytes) << c.shown;
+  }
+  EXPECT_EQ(Utf16LeToUtf8(std::string("\x41\x00\x42", 3)), "A\xEF\xBF\xBD");
+  EXPECT_EQ(Utf16LeToWtf8(std::string("\x41\x00\x42", 3)), "A") << "the odd byte is the caller's";
+}

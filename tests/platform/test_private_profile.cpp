@@ -87,6 +87,20 @@ TEST_F(PrivateProfile, ReadsAndRewritesEachEncodingInPlace) {
   }
 }
 
+TEST_F(PrivateProfile, AMalformedUtf16FileChangesOnlyInTheKeyWritten) {
+  // A lone high and a lone low surrogate in lines of their own, and an odd byte at the very end.
+  const std::string loneHigh = std::string("\x3B\x00\x00\xD8\x0D\x00\x0A\x00", 8);  // ";" D800 CR LF
+  const std::string loneLow = std::string("\x78\x00\x3D\x00\x10\xDC\x0D\x00\x0A\x00", 10);  // "x=" DC10 CR LF
+  const std::string section = Encode("[Настройки]\r\n", Encoding::Utf16Le).substr(2);
+  const auto port = [](const std::string& value) {
+    return Encode("Порт_подключения=" + value + "\r\n", Encoding::Utf16Le).substr(2);
+  };
+  WriteBytes("\xFF\xFE" + loneHigh + section + loneLow + port("COM3") + "\x41");
+  EXPECT_EQ(Get(kSection, kPort), "COM3");
+  ASSERT_TRUE(WritePrivateProfileString(path, kSection, kPort, "COM4"));
+  EXPECT_EQ(ReadBytes(), "\xFF\xFE" + loneHigh + section + loneLow + port("COM4") + "\x41");
+}
+
 TEST_F(PrivateProfile, MissingFileSectionOrKeyGivesTheDefault) {
   EXPECT_EQ(Get(kSection, kPort, "COM1"), "COM1");
   EXPECT_EQ(Get(kSection, kPort, "COM1  "), "COM1");  // trailing blanks of a default dropped

@@ -37,7 +37,7 @@ HidapiDevice::HidapiDevice(hid_device_* device, int lockFd, std::optional<InputR
     : device_(device),
       lockFd_(lockFd),
       usesReportIds_(layout && layout->usesReportIds),
-      inputReportLength_(layout ? layout->inputReportLength : FallbackInputReportLength),
+      inputReportLength_(layout ? std::optional(layout->inputReportLength) : std::nullopt),
       keyFallback_(std::move(keyFallback)) {}
 
 HidapiDevice::~HidapiDevice() { Close(); }

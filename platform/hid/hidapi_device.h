@@ -14,7 +14,7 @@ class HidapiDevice : public OpenedHidDevice {
  public:
   // Takes ownership of device and of lockFd, the descriptor that holds the exclusive lock on the
   // node. layout describes the input reports; without it reports are taken as unnumbered and
-  // FallbackInputReportLength long. keyFallback stands in for an empty serial number.
+  // their length is unknown. keyFallback stands in for an empty serial number.
   HidapiDevice(hid_device_* device, int lockFd, std::optional<InputReportLayout> layout, std::string keyFallback);
   ~HidapiDevice() override;
 
@@ -27,14 +27,15 @@ class HidapiDevice : public OpenedHidDevice {
   // instance when the device has none (see hid_backend.h).
   std::optional<std::string> SerialNumber() override;
   std::optional<std::string> Product() override;
-  // From the report descriptor; FallbackInputReportLength when it could not be read.
+  // From the report descriptor; nothing when it could not be read, so that the caller keeps the
+  // length it had.
   std::optional<std::uint16_t> InputReportLength() override;
 
  private:
   hid_device_* device_;
   int lockFd_;
   const bool usesReportIds_;
-  const std::uint16_t inputReportLength_;
+  const std::optional<std::uint16_t> inputReportLength_;
   const std::string keyFallback_;
   std::atomic<bool> closed_{false};
   std::mutex ioMutex_;  // held while hidapi uses device_; Close waits on it before hid_close

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "platform/hid/hidapi_device.h"
 #include "platform/hid/interface_path.h"
 
 namespace {
@@ -24,6 +25,14 @@ TEST(HidapiBackend, RunsWithoutDevices) {
   backend.StopNotifications();
   backend.StopNotifications();
   EXPECT_EQ(started, backend.StartNotifications([](HidChange, const std::string&) {}));
+}
+
+TEST(HidapiDevice, AnUnreadableDescriptorGivesNoInputReportLength) {
+  // The window then keeps the length it had; no made-up length stands in for the device's own.
+  HidapiDevice unknown(nullptr, -1, std::nullopt, "key");
+  EXPECT_EQ(unknown.InputReportLength(), std::nullopt);
+  HidapiDevice known(nullptr, -1, InputReportLayout{33, false}, "key");
+  EXPECT_EQ(known.InputReportLength(), 33);
 }
 
 }  // namespace

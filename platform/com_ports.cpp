@@ -27,6 +27,13 @@ std::string ComDevicePath(const std::filesystem::path& appDir, int number) {
   return {};
 }
 
+std::string ComDeviceName(const std::filesystem::path& appDir, int number) {
+  const std::string path = ComDevicePath(appDir, number);
+  std::error_code ec;
+  const std::filesystem::path device = path.empty() ? std::filesystem::path() : std::filesystem::canonical(path, ec);
+  return ec || device.empty() ? path : device.string();
+}
+
 std::vector<int> PresentComPorts(const std::filesystem::path& appDir,
                                  const std::function<bool(const std::string& devicePath)>& probe) {
   std::vector<int> present;

@@ -15,6 +15,11 @@ inline constexpr int MaxComPort = 255;
 // and for 97..255 without a link.
 std::string ComDevicePath(const std::filesystem::path& appDir, int number);
 
+// The device behind COM<number> as people know it: ComDevicePath with its links followed to the
+// end ("/dev/ttyUSB0" for a link to /dev/serial/by-id/usb-FTDI_...); ComDevicePath itself when that
+// cannot be done (a dangling link, a device that does not exist).
+std::string ComDeviceName(const std::filesystem::path& appDir, int number);
+
 // The numbers of the COM ports whose device exists and which probe() can open, in ascending order.
 std::vector<int> PresentComPorts(const std::filesystem::path& appDir,
                                  const std::function<bool(const std::string& devicePath)>& probe);

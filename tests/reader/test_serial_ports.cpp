@@ -53,6 +53,19 @@ TEST(ComDevicePath, LinkInPortsFolderWinsEvenWhenDangling) {
   EXPECT_EQ(ComDevicePath(app.Path(), 256), "");  // no link can bring a number past 255
 }
 
+TEST(ComDeviceName, FollowsTheLinksToTheDeviceBehindThem) {
+  const TempAppDir app;
+  PseudoTerminal pty;
+  const fs::path byId = app.Path() / "by-id-usb-FTDI-port0";  // as /dev/serial/by-id/... links
+  fs::create_symlink(pty.SlavePath(), byId);
+  app.Link(3, byId);
+  app.Link(7, app.Path() / "gone");
+  EXPECT_EQ(ComDeviceName(app.Path(), 3), fs::canonical(pty.SlavePath()).string());
+  EXPECT_EQ(ComDeviceName(app.Path(), 7), (app.Path() / "ports" / "COM7").string()) << "dangling: the link";
+  EXPECT_EQ(ComDeviceName(app.Path(), 33), "/dev/ttyUSB0");
+  EXPECT_EQ(ComDeviceName(app.Path(), 97), "");
+}
+
 TEST(PresentComPorts, ListsOpenablePortsAscendingAndProbesOnlyExistingDevices) {
   const TempAppDir app;
   PseudoTerminal first, second, held;

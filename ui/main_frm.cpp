@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolButton>
+#include <algorithm>
 
 #include "device/packets.h"
 #include "platform/private_profile.h"
@@ -156,8 +157,15 @@ void TMainFrm::ShowGlyph(int glyphIndex) {
 
 void TMainFrm::CycleStarted() {
   Edit1->setReadOnly(false);
-  Edit1->clear();
+  ShowDescription(QString());
   ClearSelection();
+}
+
+void TMainFrm::ShowDescription(const QString& text) {
+  // The limit holds for typing only: a description read from a report is shown whole, and the
+  // limit is back at its own value when the field is emptied for the next cycle.
+  Edit1->setMaxLength(std::max(DescriptionMaxLength, static_cast<int>(text.size())));
+  Edit1->setText(text);
 }
 
 std::string TMainFrm::Description() { return Edit1->text().toStdString(); }

@@ -103,6 +103,10 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ReportClosed() override;
 
   // Chart, readout and profile panel.
+  // Edit1's text; the user may type at most DescriptionMaxLength characters.
+  static constexpr int DescriptionMaxLength = 90;
+  void ShowDescription(const QString& text);
+
   void SetUpChart();
   void Panel1Resize();
   void PaintBox3Paint(QPainter& painter);
@@ -127,7 +131,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::string RecordingReportName() const;
 
   MainFrmServices services_;
-  bool n3Checked_ = false;
+  bool n3Checked_ = false;         // reading shows as on: N3 checked, SpeedButton1 down
+  bool serialSwitchedOn_ = false;  // the serial switch: N3 reads "Выключить", N5 is disabled
   bool closing_ = false;
   std::unique_ptr<QtScrollBar> scrollBar1_, scrollBar2_;
   std::unique_ptr<TemperatureChart> chart_;

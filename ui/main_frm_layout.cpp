@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/anchors.h"
+#include "ui/group_box.h"
 #include "ui/main_frm.h"
 #include "ui/paint_box.h"
 #include "ui/pictures.h"
@@ -97,11 +98,11 @@ void TMainFrm::CreateControls() {
   SpeedButton1->setCheckable(true);
   top->Add(SpeedButton1, QRect(24, 40, 30, 30), AnchorLeft | AnchorTop);
 
-  GroupBox2 = new QGroupBox(QStringLiteral(" Текущие данные с устройства "), Panel2);
+  GroupBox2 = new CaptionedBox(QStringLiteral(" Текущие данные с устройства "), Panel2);
   top->Add(GroupBox2, QRect(104, 0, 269, 85), AnchorLeft | AnchorTop);
-  GroupBox1 = new QGroupBox(QStringLiteral(" Параметры ТП: "), Panel2);
+  GroupBox1 = new CaptionedBox(QStringLiteral(" Параметры ТП: "), Panel2);
   top->Add(GroupBox1, QRect(380, 0, 197, 85), AnchorLeft | AnchorTop);
-  GroupBox3 = new QGroupBox(QStringLiteral(" Выбранные данные "), Panel2);
+  GroupBox3 = new CaptionedBox(QStringLiteral(" Выбранные данные "), Panel2);
   top->Add(GroupBox3, QRect(584, 0, 193, 85), AnchorLeft | AnchorTop);
 
   QGroupBox* boxes[] = {nullptr, GroupBox1, GroupBox2, GroupBox3};
@@ -125,7 +126,7 @@ void TMainFrm::CreateControls() {
   Label[7]->adjustSize();
   top->Add(Label[7], QRect(QPoint(8, 94), Label[7]->size()), AnchorLeft | AnchorBottom);
   Edit1 = new QLineEdit(Panel2);
-  Edit1->setMaxLength(90);
+  Edit1->setMaxLength(DescriptionMaxLength);
   Edit1->setReadOnly(true);
   top->Add(Edit1, QRect(124, 91, 661, 22), AnchorLeft | AnchorRight | AnchorBottom);
 
@@ -173,7 +174,6 @@ void TMainFrm::CreateMenu() {
   N2 = menuBar()->addMenu(QStringLiteral("Устройство"));
   N3 = N2->addAction(QStringLiteral("Включить"));
   N3->setStatusTip(QStringLiteral("Включение считывания температуры"));
-  N3->setCheckable(true);
   N5 = N2->addMenu(QStringLiteral("Порт"));
   PortGroup = new QActionGroup(this);
   PortGroup->setExclusive(true);

@@ -21,7 +21,7 @@ void TMainFrm::ListComPorts() {
     item->setData(n);
     item->setCheckable(true);
     item->setActionGroup(PortGroup);
-    item->setStatusTip(QString::fromStdString(ComDevicePath(appDir, n)));
+    item->setStatusTip(QString::fromStdString(ComDeviceName(appDir, n)));
     connect(item, &QAction::triggered, this, [this, item] { NCOM1Click(item); });
     N5->addAction(item);
   }
@@ -65,20 +65,24 @@ void TMainFrm::N3Click() {
   if (!n3Checked_) {
     N3->setText(QStringLiteral("Выключить"));
     N5->setEnabled(false);
+    serialSwitchedOn_ = true;
     if (!PortName.isEmpty()) OpenComPort();
     ClearSelection();
   } else {
     if (Reader) Reader->Terminate();
     N3->setText(QStringLiteral("Включить"));
     N5->setEnabled(true);
+    serialSwitchedOn_ = false;
     if (Recorder.Recording()) Recorder.ToggleRecording();
   }
   SetReadingChecked(!n3Checked_);
 }
 
 void TMainFrm::SetReadingChecked(bool checked) {
-  // The menu item and the toggle button always show the same state.
+  // The menu item and the toggle button always show the same state. The item carries a mark only
+  // while reading is on; while it is off there is no empty check box either.
   n3Checked_ = checked;
+  N3->setCheckable(checked);
   N3->setChecked(checked);
   SpeedButton1->setChecked(checked);
 }

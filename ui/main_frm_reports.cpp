@@ -38,7 +38,7 @@ void TMainFrm::N4Click() {
     return;
   }
   Recorder.SetCycleStamp(loaded->cycleStamp);
-  Edit1->setText(QString::fromStdString(loaded->description));
+  ShowDescription(QString::fromStdString(loaded->description));
   Chart.CursorRow = -1;
   Panel1Resize();
   PaintBox3->update();

@@ -1,5 +1,11 @@
 // The USB controller: the search at start, arrival and removal. While it is in use the serial
 // side ("Устройство" menu and the reading button) is locked.
+//
+// The reading switch (N3's mark and SpeedButton1) shows on while the controller is read. When the
+// controller is released it shows the serial switch again: on if serial reading had been switched
+// on before the controller came (its port may have failed to open, so no serial reader ran), off
+// otherwise, and off too once a report was opened, which switches reading off while the
+// controller stays taken. Menu, button and reader so agree in every order of events.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -42,8 +48,6 @@ void TMainFrm::TakeController(std::shared_ptr<OpenedHidDevice> device) {
   StatusPanel[0]->setText(QStringLiteral("USB"));
   Link.HidHandle = std::move(device);
   StartReader({});
-  // Reading is on now, whatever the menu showed before (a report opened while the controller
-  // was in use leaves it off until the controller is unplugged and plugged in again).
   SetReadingChecked(true);
   SpeedButton1->setEnabled(false);
   N2->setEnabled(false);
@@ -78,7 +82,7 @@ void TMainFrm::DeviceChange(HidChange change, const std::string& interfacePath) 
     Link.HidHandle->Close();  // a read blocked in it returns at once
     Link.HidHandle.reset();
     N2->setEnabled(true);
-    SetReadingChecked(false);
+    SetReadingChecked(serialSwitchedOn_);
     SpeedButton1->setEnabled(true);
   }
 }

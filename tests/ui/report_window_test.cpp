@@ -2,8 +2,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
+#include <QTest>
 
 #include "cycle/report_format.h"
+#include "ui/paint_box.h"
 #include "window_fixture.h"
 
 namespace {
@@ -94,6 +99,68 @@ TEST_F(ReportWindowTest, FailingReadsOfSettingsAndReportsAreMessagesNotEnds) {
   EXPECT_EQ(frm->Samples.RowCount, 1);
   EXPECT_EQ(frm->Edit1->text(), QStringLiteral("kept"));
   EXPECT_EQ(frm->Recorder.CycleStamp(), "2024.03.15 14:05:09");
+}
+
+TEST_F(ReportWindowTest, ALoadedDescriptionIsShownWholeWhileTypingStopsAt90Characters) {
+  QString longText;
+  for (int i = 0; i < 12; ++i) longText += QStringLiteral("Плата %1, ").arg(i, 3);  // 132 characters
+  WriteReport("2024.01.02 09.00.00", "00:00\t1\t1\t1\r\nshort\r\n");
+  WriteReport("2024.03.15 14.05.09", "00:00\t1\t1\t1\r\n" + DescriptionLine(longText.toStdString()));
+  Create();
+  AcceptNextDialog();
+  frm->N4Click();
+  EXPECT_EQ(frm->Edit1->text(), longText);
+
+  AcceptNextDialog([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); });
+  frm->N4Click();
+  ASSERT_EQ(frm->Edit1->text(), QStringLiteral("short"));
+  frm->Edit1->setReadOnly(false);
+  frm->Edit1->end(false);
+  QTest::keyClicks(frm->Edit1, QString(100, QLatin1Char('x')));
+  EXPECT_EQ(frm->Edit1->text().size(), 90);
+}
+
+TEST_F(ReportWindowTest, AxisLabelsStandOnThePalettesFaceColour) {
+  Create();
+  QPalette dark = frm->palette();
+  dark.setColor(QPalette::Window, QColor(40, 44, 52));
+  dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+  frm->setPalette(dark);
+  const QImage chart = frm->PaintBox3->grab().toImage();
+  // The label "0" of the temperature axis, right-aligned left of its tick at y = PlotBottom - 1.
+  const QFontMetrics metrics(frm->PaintBox3->font());
+  const QRect label(ChartState::PlotLeft - 6 - metrics.horizontalAdvance(QStringLiteral("0")),
+                    frm->Chart.PlotBottom - 1 - metrics.height() / 2, metrics.horizontalAdvance(QStringLiteral("0")),
+                    metrics.height());
+  int face = 0, text = 0;
+  for (int x = label.left(); x <= label.right(); ++x) {
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+      face += chart.pixelColor(x, y) == QColor(40, 44, 52);
+      text += qGray(chart.pixel(x, y)) > 150;
+    }
+  }
+  EXPECT_GT(face, label.width() * label.height() / 2) << "the box behind the text";
+  EXPECT_GT(text, 3) << "the text itself, light on dark";
+}
+
+TEST_F(ReportWindowTest, GroupBoxTitlesSitOnTheFrameLineAboveTheLabels) {
+  Create();
+  for (QGroupBox* box : {frm->GroupBox1, frm->GroupBox2, frm->GroupBox3}) {
+    QImage image(box->size(), QImage::Format_RGB32);
+    box->render(&image, {}, {}, QWidget::DrawWindowBackground);  // the box alone, no labels
+    const QColor face = box->palette().color(QPalette::Window);
+    // The top frame line, seen in the box's right-most columns, beyond the title.
+    int lineY = -1;
+    for (int y = 0; y < image.height() && lineY < 0; ++y)
+      if (image.pixelColor(box->width() - 4, y) != face) lineY = y;
+    const QFontMetrics metrics(box->font());
+    EXPECT_EQ(lineY, metrics.height() / 2 - 1) << box->title().toStdString();
+    EXPECT_LT(lineY + 1, 16) << "above the first row of labels";
+    int titleInk = 0;  // the title is drawn across the line
+    for (int x = 8; x < 8 + metrics.horizontalAdvance(box->title()); ++x)
+      for (int y = 0; y < metrics.height(); ++y) titleInk += image.pixelColor(x, y) != face;
+    EXPECT_GT(titleInk, 20);
+  }
 }
 
 TEST_F(ReportWindowTest, PrintingNothingAndPrintingWithoutAPrinter) {

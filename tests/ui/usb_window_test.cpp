@@ -39,6 +39,16 @@ class UsbWindowTest : public WindowTest {
            frm->N3->isChecked();
   }
   void ProcessNotices() { QTest::qWait(20); }  // queued device notices reach the window
+
+  // The reading switch as menu and button show it: N3's mark (no check box at all while off) and
+  // SpeedButton1 down; the serial switch: N3's caption and the "Порт" menu locked.
+  void ExpectSwitches(bool readingShown, bool serialOn) const {
+    EXPECT_EQ(frm->N3->isChecked(), readingShown);
+    EXPECT_EQ(frm->N3->isCheckable(), readingShown);
+    EXPECT_EQ(frm->SpeedButton1->isChecked(), readingShown);
+    EXPECT_EQ(frm->N3->text(), serialOn ? QStringLiteral("Выключить") : QStringLiteral("Включить"));
+    EXPECT_EQ(frm->N5->isEnabled(), !serialOn);
+  }
 };
 
 TEST_F(UsbWindowTest, ControllerFoundAtStartRecordsACycleAndIsReleasedByItsRemoval) {
@@ -63,8 +73,42 @@ TEST_F(UsbWindowTest, ControllerFoundAtStartRecordsACycleAndIsReleasedByItsRemov
   EXPECT_TRUE(WaitFor([&] { return frm->Link.ReaderStopped.load(); }));
   EXPECT_TRUE(frm->N2->isEnabled());
   EXPECT_TRUE(frm->SpeedButton1->isEnabled());
-  EXPECT_FALSE(frm->SpeedButton1->isChecked());
+  ExpectSwitches(false, false);
   EXPECT_TRUE(boxes.Questions() == 1);  // no message on removal
+}
+
+TEST_F(UsbWindowTest, SerialReadingSwitchedOnWithoutItsPortComesBackAfterTheController) {
+  PseudoTerminal pty;
+  LinkPort(201, pty.SlavePath());
+  Create();
+  LinkPort(201, "/nonexistent/tty");  // the port went away after start: its open fails
+  frm->N3Click();
+  ASSERT_TRUE(WaitFor([&] { return frm->Link.ReaderStopped.load() && !frm->Reader; }));
+  ExpectSwitches(true, true);  // reading shows as on, nothing arrives
+
+  FakeHidDeviceSpec controller = Controller();
+  controller.inputReportLength = 33;
+  hid.Plug(controller);
+  ASSERT_TRUE(WaitFor([&] { return frm->Link.HidMode && !frm->Link.ReaderStopped; }));
+  EXPECT_TRUE(SerialSideLocked());
+  EXPECT_EQ(frm->Link.InputReportLength.load(), 33);
+
+  hid.Unplug(Instance);
+  ASSERT_TRUE(WaitFor([&] { return !frm->Link.HidMode && frm->Link.ReaderStopped; }));
+  EXPECT_TRUE(frm->N2->isEnabled());
+  EXPECT_TRUE(frm->SpeedButton1->isEnabled());
+  ExpectSwitches(true, true);
+  ASSERT_TRUE(WaitFor([&] { return !frm->Reader; }));  // the controller's reader has gone
+
+  frm->N3Click();  // the button's next click switches reading off, and opens nothing
+  ExpectSwitches(false, false);
+  EXPECT_FALSE(frm->Reader);
+
+  // A controller whose report descriptor cannot be read keeps the length read before.
+  controller.inputReportLength = std::nullopt;
+  hid.Plug(controller);
+  ASSERT_TRUE(WaitFor([&] { return frm->Link.HidMode.load(); }));
+  EXPECT_EQ(frm->Link.InputReportLength.load(), 33);
 }
 
 TEST_F(UsbWindowTest, OnlyTheControllerIsTaken) {
@@ -134,12 +178,20 @@ TEST_F(UsbWindowTest, OpeningAReportWhileTheControllerIsInUseEndsTheReaderOnly) 
   EXPECT_FALSE(frm->N2->isEnabled());
   EXPECT_FALSE(frm->SpeedButton1->isEnabled());
   EXPECT_EQ(frm->Samples.RowCount, 1);
+  ExpectSwitches(false, false);
 
   // Until the controller is removed, its arrivals are ignored; after that it is taken again.
   hid.Unplug(Instance);
   ASSERT_TRUE(WaitFor([&] { return !frm->Link.HidMode; }));
+  EXPECT_TRUE(frm->N2->isEnabled());
+  EXPECT_TRUE(frm->SpeedButton1->isEnabled());
+  ExpectSwitches(false, false);
   hid.Plug(Controller());
   EXPECT_TRUE(WaitFor([&] { return frm->Link.HidMode.load() && !frm->Link.ReaderStopped; }));
+  EXPECT_TRUE(SerialSideLocked());
+  hid.Unplug(Instance);
+  ASSERT_TRUE(WaitFor([&] { return !frm->Link.HidMode && frm->Link.ReaderStopped; }));
+  ExpectSwitches(false, false);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QFuture>
 #include <QTest>
 
 #include "platform/qt/single_instance.h"
@@ -27,6 +28,14 @@ TEST(SetAppPaths, DerivesTheFoldersAndDropsASingleDotFolder) {
   }
 }
 
+// A second start on a thread of its own: it blocks for at most 200 ms waiting for the answer,
+// which this thread's event loop serves meanwhile.
+bool SecondStartFindsAnother(SingleInstance& instance) {
+  std::future<bool> running = std::async(std::launch::async, [&] { return OtherInstanceRunning(instance); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
+  return running.get();
+}
+
 TEST(SingleInstance, SecondStartAsksTheFirstToShowItself) {
   QTemporaryDir dir;
   const QString name = QStringLiteral("AHKFSBCV");
@@ -35,19 +44,14 @@ TEST(SingleInstance, SecondStartAsksTheFirstToShowItself) {
   int shown = 0;
   ASSERT_TRUE(first.Listen([&] { ++shown; }));
 
-  // The second start blocks for at most 200 ms waiting for the answer, so it runs on another
-  // thread while this one serves the request. It listens on nothing: the socket stays the first's.
+  // The second start listens on nothing: the socket stays the first's.
   LocalSocketInstance second(name, dir.path());
-  QFuture<bool> running = QtConcurrent::run([&] { return OtherInstanceRunning(second); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return running.isFinished(); }, 5000));
-  EXPECT_TRUE(running.result());
+  EXPECT_TRUE(SecondStartFindsAnother(second));
   EXPECT_FALSE(second.Listen([] {}));
   EXPECT_EQ(shown, 1);
 
   LocalSocketInstance third(name, dir.path());
-  running = QtConcurrent::run([&] { return OtherInstanceRunning(third); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return running.isFinished(); }, 5000));
-  EXPECT_TRUE(running.result());
+  EXPECT_TRUE(SecondStartFindsAnother(third));
   EXPECT_EQ(shown, 2) << "the first instance still answers";
 }
 

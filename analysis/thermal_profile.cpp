@@ -34,6 +34,42 @@ ThermalProfile ProfileFromFrame(const FrameBuffer& frame) {
   return profile;
 }
 
+FrameBuffer ProfileFrame(const ThermalProfile& p) {
+  FrameBuffer frame{};
+  const auto put = [&frame](int offset, int value) {
+    frame[4 + offset] = static_cast<std::uint8_t>(value & 0xFF);
+    frame[5 + offset] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  };
+  switch (p.kind) {
+    case ProfileKind::Standard:
+      put(0, p.activationTemp), put(4, p.activationTime), put(6, p.meltingTemp), put(10, p.meltingTime), put(12, p.coolingTemp);
+      break;
+    case ProfileKind::Drying:
+      put(0, p.dryingTemp), put(4, p.dryingTime);
+      break;
+    case ProfileKind::Accelerated:
+      put(0, p.initialTemp), put(2, p.initialRate), put(6, p.activationTemp), put(8, p.activationRate);
+      put(12, p.meltingTemp), put(14, p.meltingRate), put(18, p.coolingTemp);
+      frame[4 + 26] = 1;
+      break;
+    case ProfileKind::Unknown:
+      frame[4 + 26] = 0xFF;
+      break;
+  }
+  return frame;
+}
+
+std::vector<TargetTemperature> ProfileTargets(const ThermalProfile& p) {
+  switch (p.kind) {
+    case ProfileKind::Standard: return {{"Ta", p.activationTemp}, {"Tп", p.meltingTemp}, {"To", p.coolingTemp}};
+    case ProfileKind::Drying: return {{"Tс", p.dryingTemp}};
+    case ProfileKind::Accelerated:
+      return {{"Tн", p.initialTemp}, {"Ta", p.activationTemp}, {"Tп", p.meltingTemp}, {"To", p.coolingTemp}};
+    case ProfileKind::Unknown: break;
+  }
+  return {};
+}
+
 namespace {
 constexpr std::array<std::pair<ProfileKind, const char*>, 4> KindNames{{
     {ProfileKind::Standard, "standard"},

@@ -129,11 +129,12 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   // Cycle analysis.
   void CreateAnalysisMenu();
   void RefreshAnalysis();  // when the analysis window is open
-  CycleData ShownCycleData() const;
+  CycleData LoadedCycleData() const;  // the loaded report's samples, with its record when it has one
   std::optional<ThermalProfile> ShownProfile() const;
   void PaintProfileLines(Canvas& canvas) const;
   std::string LinkSource() const;
   void ShowLoadedReport(const std::filesystem::path& reportPath);
+  void ShowLiveProfilePanel();  // the last live profile again, after a record's
   void CycleCollecting(bool recording);
 
   // USB controller.
@@ -161,4 +162,5 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   AnalysisSettings analysisSettings_;
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
   std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
+  bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile
 };

@@ -60,11 +60,13 @@ void TMainFrm::RefreshAnalysis() {
   } else {
     subject = QStringLiteral("Нет данных цикла");
   }
-  AnalysisFrm->ShowAnalysis(subject, AnalyseCycle(ShownCycleData(), analysisSettings_));
+  // A live cycle is analysed in place; a loaded report's samples are made from the table first.
+  const CycleAnalysis analysis =
+      showingReport_ ? AnalyseCycle(LoadedCycleData(), analysisSettings_) : AnalyseCycle(Collector.Data(), analysisSettings_);
+  AnalysisFrm->ShowAnalysis(subject, analysis);
 }
 
-CycleData TMainFrm::ShownCycleData() const {
-  if (!showingReport_) return Collector.Data();
+CycleData TMainFrm::LoadedCycleData() const {
   std::vector<CycleSample> samples = SamplesFromTable(Samples);
   if (loadedRecord_) return CycleDataFromRecord(*loadedRecord_, std::move(samples));
   CycleData data;
@@ -75,7 +77,7 @@ CycleData TMainFrm::ShownCycleData() const {
 std::optional<ThermalProfile> TMainFrm::ShownProfile() const {
   if (showingReport_) {
     if (!loadedRecord_) return std::nullopt;  // a report alone does not tell its profile
-    return CycleDataFromRecord(*loadedRecord_, {}).ProfileInForce();
+    return CycleDataFromRecord(*loadedRecord_, {}).ProfileInForce();  // no samples needed for the profile
   }
   if (auto inForce = Collector.Data().ProfileInForce()) return inForce;
   const std::optional<ThermalProfile>& last = Collector.LastProfile();
@@ -111,19 +113,28 @@ void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {
   loadedRecord_ = ReadCycleRecord(RecordPathFor(reportPath));  // none, or malformed: the samples alone
   if (loadedRecord_) {
     // The panel shows the profile this report ran, not the last one received live.
-    if (const std::optional<ThermalProfile> profile = CycleDataFromRecord(*loadedRecord_, {}).ProfileInForce()) {
-      ApplyProfilePanel(::ShowProfile(ProfileFrame(*profile)));
-    } else {
-      ApplyProfilePanel({std::string(), " Параметры ТП: ", std::array<ParameterLabel, 7>{}});
-    }
+    const std::optional<ThermalProfile> profile = CycleDataFromRecord(*loadedRecord_, {}).ProfileInForce();
+    ApplyProfilePanel(profile ? ::ShowProfile(ProfileFrame(*profile)) : EmptyProfilePanel());
+    panelShowsRecord_ = true;
+  } else {
+    ShowLiveProfilePanel();  // not an earlier report's profile
+    Label[8]->clear();
   }
   RefreshAnalysis();
+}
+
+void TMainFrm::ShowLiveProfilePanel() {
+  if (!panelShowsRecord_) return;
+  panelShowsRecord_ = false;
+  const std::optional<ThermalProfile>& live = Collector.LastProfile();
+  ApplyProfilePanel(live && live->kind != ProfileKind::Unknown ? ::ShowProfile(ProfileFrame(*live)) : EmptyProfilePanel());
 }
 
 void TMainFrm::CycleCollecting(bool recording) {
   if (recording) {
     showingReport_ = false;
     loadedRecord_.reset();
+    ShowLiveProfilePanel();
     Collector.StartCycle();
   } else {
     Collector.EndCycle();

@@ -84,6 +84,7 @@ void TMainFrm::ShowProfile(const FrameBuffer& frame) {
   if (closing_) return;
   Collector.OnProfile(ProfileFromFrame(frame));
   ApplyProfilePanel(::ShowProfile(frame));
+  panelShowsRecord_ = false;
   if (ProfileLinesItem->isChecked()) PaintBox3->update();
   RefreshAnalysis();
 }

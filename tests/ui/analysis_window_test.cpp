@@ -151,6 +151,9 @@ TEST_F(AnalysisWindowTest, LoadedReportShowsItsRecordsProfileOrItsSamplesAlone) 
   ASSERT_EQ(frm->Samples.RowCount, 2);
   EXPECT_EQ(frm->Edit1->text(), QStringLiteral("Плата"));
   EXPECT_EQ(frm->Label[8]->text(), QString());  // as for any report: the kind is not known
+  // Not the earlier report's drying profile: the live one again.
+  EXPECT_EQ(frm->GroupBox1->title(), QStringLiteral(" Параметры ТП: Стандарт. "));
+  EXPECT_EQ(frm->Label[12]->text(), QStringLiteral("Ta = 150 °C"));
   EXPECT_EQ(frm->AnalysisFrm->SubjectLabel->text(),
             QStringLiteral("Отчет 2024.03.15 14:05:09 (записи анализа нет: только отсчеты отчета)"));
   EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text(), QStringLiteral("Соответствие профилю оценить нельзя: профиль не получен"));

@@ -47,6 +47,7 @@ void TMainFrm::PaintBox3Paint(QPainter& painter) {
   // Label texts in the window-text colour on the face colour the panel shows behind the box.
   PainterCanvas canvas(painter, PaletteColor(*PaintBox3, QPalette::WindowText));
   const std::optional<int> label6Left = chart_->PaintBox3Paint(canvas, PaletteColor(*PaintBox3, QPalette::Window));
+  PaintProfileLines(canvas);
   if (label6Left) Label[6]->move(*label6Left, Label[6]->y());
   else Label[6]->hide();
 }
@@ -87,7 +88,14 @@ void TMainFrm::ClearSelection() { Chart.CursorRow = -1; }
 
 void TMainFrm::ShowProfile(const FrameBuffer& frame) {
   if (closing_) return;
-  const ProfilePanel panel = ::ShowProfile(frame);
+  Collector.OnProfile(ProfileFromFrame(frame));
+  ApplyProfilePanel(::ShowProfile(frame));
+  panelShowsRecord_ = false;
+  if (ProfileLinesItem->isChecked()) PaintBox3->update();
+  RefreshAnalysis();
+}
+
+void TMainFrm::ApplyProfilePanel(const ProfilePanel& panel) {
   Label[8]->setText(QString::fromStdString(panel.Label8));
   Label[8]->adjustSize();
   if (panel.GroupBox1Caption) GroupBox1->setTitle(QString::fromStdString(*panel.GroupBox1Caption));

@@ -116,11 +116,11 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ReportFinished(const std::string& reportPath) override;
   void ReportDiscarded(const std::string& reportPath) override;
 
-  // Chart, readout and profile panel.
   // Edit1's text; the user may type at most DescriptionMaxLength characters.
   static constexpr int DescriptionMaxLength = 90;
   void ShowDescription(const QString& text);
 
+  // Chart, readout and profile panel.
   void SetUpChart();
   void Panel1Resize();
   void PaintBox3Paint(QPainter& painter);

@@ -12,6 +12,7 @@
 #include "cycle/lstorage.h"
 #include "device/reader/comtread.h"
 #include "device/reader/link_state.h"
+#include "export/export_names.h"
 #include "platform/hid/hid_backend.h"
 #include "ui/app_paths.h"
 #include "ui/logic/chart_navigation.h"
@@ -39,6 +40,9 @@ struct MainFrmServices {
   CycleRecorder::Clock clock;  // local date-time in days
   // Whether a serial device can be opened now; empty: ProbeSerialPort.
   std::function<bool(const std::string& device)> probePort;
+  // Where to save an exported file: the proposed path and the dialog's file filter in, the chosen
+  // path out (empty when cancelled). Empty: the system's save dialog.
+  std::function<QString(const QString& proposed, const QString& filter)> askSavePath;
 };
 
 class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
@@ -52,6 +56,10 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void NCOM1Click(QAction* item);
   void N4Click();
   void N6Click();
+  // Export of the current data: the printed page as PDF, the chart as PNG, the samples as CSV.
+  void SavePdfClick();
+  void SavePngClick();
+  void SaveCsvClick();
   void ShowInstance();
   // USB controller arrival and removal notices, with the interface path.
   void DeviceChange(HidChange change, const std::string& interfacePath);
@@ -80,6 +88,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::array<QLabel*, 4> StatusPanel{};
   QMenu *N1 = nullptr, *N2 = nullptr, *N5 = nullptr;
   QAction *N3 = nullptr, *N4 = nullptr, *N6 = nullptr;
+  QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
   QActionGroup* PortGroup = nullptr;
 
  protected:
@@ -125,6 +134,10 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void SetReadingChecked(bool checked);
   void StartReader(const std::string& serialDevicePath);
   std::string RecordingReportName() const;
+  // The path to export to, asked with the file name proposed from the cycle's start; empty when
+  // the table is empty (after the message) or the user cancelled.
+  QString AskExportPath(ExportFormat format, const QString& filter);
+  void ExportWritten(bool written, const QString& path);
 
   MainFrmServices services_;
   bool n3Checked_ = false;
@@ -133,4 +146,5 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<ChartNavigation> navigation_;
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
+  QString exportDir_;         // the folder of the last export, proposed for the next one
 };

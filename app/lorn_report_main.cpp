@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_settings.h"
 #include "report_tool/report_tool.h"
 #include "report_tool/utf8_path.h"
 
@@ -30,13 +31,16 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> args;
   for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
-  // The window program keeps its reports in Report/ beside the executable; so does this one.
-  const auto reportDir = Utf8Path(QDir(QCoreApplication::applicationDirPath()).filePath("Report").toStdString());
+  // The window program keeps its reports in Report/ and its settings in Param.ini beside the
+  // executable; this one reads them there too.
+  const QDir appDir(QCoreApplication::applicationDirPath());
+  const auto reportDir = Utf8Path(appDir.filePath("Report").toStdString());
 
   const ParsedArgs parsed = ParseToolArgs(args, reportDir);
   if (!parsed.args) {
     std::cerr << "lorn-report: " << parsed.error << "\nПодробнее: lorn-report --help\n";
     return ExitUsage;
   }
-  return RunReportTool(*parsed.args, std::cout, std::cerr);
+  const AnalysisSettings settings = LoadAnalysisSettings(appDir.filePath("Param.ini").toStdString());
+  return RunReportTool(*parsed.args, settings, std::cout, std::cerr);
 }

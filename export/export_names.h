@@ -9,7 +9,10 @@ enum class ExportFormat { Pdf, Png, Csv };
 // "pdf", "png", "csv".
 std::string_view ExportExtension(ExportFormat format);
 
+// The report name of a cycle that started at cycleStamp ("yyyy.mm.dd hh:mm:ss"): the colons,
+// which file names on Windows cannot hold, become dots again; without a stamp "report".
+std::string StampFileName(std::string_view cycleStamp);
+
 // The file name for data whose cycle started at cycleStamp ("yyyy.mm.dd hh:mm:ss", as printed):
-// the colons, which file names on Windows cannot hold, become dots again. Without a stamp the
-// name is "report".
+// StampFileName and the format's extension.
 std::string ExportFileName(std::string_view cycleStamp, ExportFormat format);

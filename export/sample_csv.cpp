@@ -4,9 +4,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "cycle/lstorage.h"
-#include "cycle/time_text.h"
-#include "export/elapsed_time.h"
+#include "analysis/table_samples.h"
 
 namespace {
 
@@ -51,9 +49,10 @@ std::string SecondsText(long long milliseconds) {
 }
 
 std::string SamplesCsv(const LStorage& samples, const CsvMetadata& metadata) {
-  const std::vector<double> seconds = TrueElapsedSeconds(samples);
+  // A report's "nn:ss" times start again at 0 every hour; these count on.
+  const std::vector<CycleSample> timed = SamplesFromTable(samples);
   std::string out(Utf8Bom);
-  out.reserve(64 * metadata.size() + 32 * seconds.size() + 64);
+  out.reserve(64 * metadata.size() + 32 * timed.size() + 64);
   for (const auto& [key, value] : metadata) {
     out += "# ";
     out += key;
@@ -63,12 +62,11 @@ std::string SamplesCsv(const LStorage& samples, const CsvMetadata& metadata) {
   }
   out += CsvHeader;
   out += "\r\n";
-  for (std::int32_t row = 0; row < samples.RowCount; ++row) {
-    out += SecondsText(std::llround(seconds[row] * 1000));
-    const std::int32_t* cells = samples.Row(row);
-    for (const int column : {ColTr, ColTi, ColTe}) {
+  for (const CycleSample& sample : timed) {
+    out += SecondsText(std::llround(sample.seconds * 1000));
+    for (const int temperature : sample.temps) {
       out += ',';
-      AppendInt(out, cells[column]);
+      AppendInt(out, temperature);
     }
     out += "\r\n";
   }

@@ -5,7 +5,10 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "analysis/analysis_text.h"
 #include "cycle/report_format.h"
+#include "record/cycle_record.h"
+#include "record/record_json.h"
 #include "reports/report_names.h"
 #include "reports/report_tail.h"
 #include "report_tool/utf8_path.h"
@@ -20,6 +23,10 @@ std::vector<ReportEntry> ListReports(const std::filesystem::path& reportDir) {
     ReportEntry entry;
     entry.file = ReportFilePath(reportDir, name);
     entry.description = ReadReportDescription(entry.file);
+    if (const std::optional<CycleRecord> record = ReadCycleRecord(RecordPathFor(entry.file))) {
+      entry.durationSeconds = record->durationSeconds;
+      entry.verdict = record->analysis.verdict;
+    }
     entry.name = std::move(name);
     entries.push_back(std::move(entry));
   }
@@ -30,7 +37,9 @@ std::string ListText(const std::vector<ReportEntry>& entries) {
   std::string text;
   for (const ReportEntry& entry : entries) {
     const ReportNameColumns columns = SplitReportName(entry.name);
-    text += columns.date + '\t' + columns.time + '\t' + entry.description.value_or("") + '\n';
+    text += columns.date + '\t' + columns.time + '\t' +
+            (entry.durationSeconds ? DurationText(*entry.durationSeconds) : "") + '\t' +
+            (entry.verdict ? VerdictText(*entry.verdict) : "") + '\t' + entry.description.value_or("") + '\n';
   }
   return text;
 }
@@ -44,6 +53,12 @@ std::string ListJson(const std::vector<ReportEntry>& entries) {
     object.insert(QStringLiteral("start"), Text(StampWithColons(entry.name)));
     object.insert(QStringLiteral("description"),
                   entry.description ? QJsonValue(Text(*entry.description)) : QJsonValue());
+    object.insert(QStringLiteral("durationSeconds"),
+                  entry.durationSeconds ? QJsonValue(*entry.durationSeconds) : QJsonValue());
+    CycleAnalysis verdictOnly;
+    if (entry.verdict) verdictOnly.verdict = *entry.verdict;
+    object.insert(QStringLiteral("verdict"),
+                  entry.verdict ? ConformanceToJson(verdictOnly).value("verdict") : QJsonValue());
     list.append(object);
   }
   return QJsonDocument(list).toJson(QJsonDocument::Indented).toStdString();

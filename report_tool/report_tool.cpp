@@ -2,9 +2,11 @@
 
 #include <system_error>
 
+#include "export/report_analysis.h"
 #include "reports/report_names.h"
 #include "report_tool/report_conversion.h"
 #include "report_tool/report_listing.h"
+#include "report_tool/report_summary.h"
 #include "report_tool/utf8_path.h"
 
 namespace {
@@ -31,13 +33,8 @@ ExportFormat FormatOf(ToolCommand command) {
   }
 }
 
-CsvMetadata MetadataOf(const std::filesystem::path& file, const ReportForExport& report) {
-  return {{"Отчет за", report.cycleStamp},
-          {"Описание", report.description},
-          {"Файл", PathUtf8(file.filename())}};
-}
-
-bool Convert(const std::filesystem::path& file, const ToolArgs& args, std::ostream& err) {
+bool Convert(const std::filesystem::path& file, const ToolArgs& args, const AnalysisSettings& settings,
+             std::ostream& err) {
   ReportForExport report;
   if (const auto reason = ReadReportForExport(file, report)) {
     Complain(err, file, *reason);
@@ -46,14 +43,19 @@ bool Convert(const std::filesystem::path& file, const ToolArgs& args, std::ostre
   NoteDamage(err, file, report);
   const ExportFormat format = FormatOf(args.command);
   const std::filesystem::path out = ExportPath(file, format, args.output, args.all);
-  if (const auto reason = WriteExport(report, format, out, {}, MetadataOf(file, report))) {
+  const ReportAnalysis analysis = AnalyseReport(report.samples, file, settings);
+  const std::vector<std::string> analysisLines =
+      format == ExportFormat::Pdf ? AnalysisLines(analysis.analysis) : std::vector<std::string>{};
+  if (const auto reason =
+          WriteExport(report, format, out, analysisLines,
+                      ExportMetadata(report.cycleStamp, report.description, analysis.record))) {
     Complain(err, file, *reason);
     return false;
   }
   return true;
 }
 
-int ConvertAll(const ToolArgs& args, std::ostream& err) {
+int ConvertAll(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& err) {
   std::error_code error;
   if (!std::filesystem::is_directory(args.target, error)) {
     Complain(err, args.target, "нет такой папки");
@@ -68,7 +70,7 @@ int ConvertAll(const ToolArgs& args, std::ostream& err) {
   }
   bool allDone = true;
   for (const std::string& name : ListReportNames(args.target, {})) {
-    allDone = Convert(ReportFilePath(args.target, name), args, err) && allDone;
+    allDone = Convert(ReportFilePath(args.target, name), args, settings, err) && allDone;
   }
   return allDone ? ExitDone : ExitFileFailed;
 }
@@ -91,22 +93,22 @@ int List(const ToolArgs& args, std::ostream& out, std::ostream& err) {
   return exitCode;
 }
 
-int Show(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+int Show(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out, std::ostream& err) {
   ReportForExport report;
   if (const auto reason = ReadReportForExport(args.target, report)) {
     Complain(err, args.target, *reason);
     return ExitFileFailed;
   }
   NoteDamage(err, args.target, report);
-  out << "Отчет за:  " << report.cycleStamp << '\n'
-      << "Описание:  " << report.description << '\n'
-      << "Отсчетов:  " << report.samples.RowCount << '\n';
+  const ReportAnalysis analysis = AnalyseReport(report.samples, args.target, settings);
+  out << (args.json ? ShowJson(args.target, report, analysis) : ShowText(report, analysis));
   return ExitDone;
 }
 
 }  // namespace
 
-int RunReportTool(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out,
+                  std::ostream& err) {
   switch (args.command) {
     case ToolCommand::Help:
       out << ToolUsage;
@@ -114,12 +116,12 @@ int RunReportTool(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     case ToolCommand::List:
       return List(args, out, err);
     case ToolCommand::Show:
-      return Show(args, out, err);
+      return Show(args, settings, out, err);
     case ToolCommand::Pdf:
     case ToolCommand::Png:
     case ToolCommand::Csv:
-      if (args.all) return ConvertAll(args, err);
-      return Convert(args.target, args, err) ? ExitDone : ExitFileFailed;
+      if (args.all) return ConvertAll(args, settings, err);
+      return Convert(args.target, args, settings, err) ? ExitDone : ExitFileFailed;
   }
   return ExitUsage;
 }

@@ -3,10 +3,13 @@
 // naming the file and the reason, and notes on damaged reports) to err.
 #include <ostream>
 
+#include "analysis/conformance.h"
 #include "report_tool/tool_args.h"
 
 inline constexpr int ExitDone = 0;
 inline constexpr int ExitFileFailed = 1;  // a file could not be read or written; the others were done
 inline constexpr int ExitUsage = 2;
 
-int RunReportTool(const ToolArgs& args, std::ostream& out, std::ostream& err);
+// settings: how reports without a record of their cycle are judged (Param.ini's).
+int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out,
+                  std::ostream& err);

@@ -13,6 +13,7 @@
 #include "device/reader/comtread.h"
 #include "device/reader/link_state.h"
 #include "export/export_names.h"
+#include "export/report_analysis.h"
 #include "platform/hid/hid_backend.h"
 #include "ui/app_paths.h"
 #include "ui/logic/chart_navigation.h"
@@ -138,6 +139,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   // the table is empty (after the message) or the user cancelled.
   QString AskExportPath(ExportFormat format, const QString& filter);
   void ExportWritten(bool written, const QString& path);
+  // The analysis of the current data: its cycle's record when there is one, else computed.
+  ReportAnalysis CurrentAnalysis() const;
 
   MainFrmServices services_;
   bool n3Checked_ = false;

@@ -5,10 +5,13 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 
+#include "analysis/analysis_settings.h"
 #include "export/chart_image.h"
+#include "export/report_analysis.h"
 #include "export/report_pdf.h"
 #include "export/sample_csv.h"
 #include "platform/qt/message_boxes.h"
+#include "reports/report_names.h"
 #include "ui/main_frm.h"
 #include "ui/paint_box.h"
 
@@ -29,6 +32,14 @@ QString TMainFrm::AskExportPath(ExportFormat format, const QString& filter) {
   return path;
 }
 
+ReportAnalysis TMainFrm::CurrentAnalysis() const {
+  // The current data's report (recorded or loaded) is named after its cycle's start; the record
+  // of the cycle, when there is one, lies beside it.
+  const std::filesystem::path reportFile =
+      ReportFilePath(Paths.ReportDir.toStdString(), StampFileName(Recorder.CycleStamp()));
+  return AnalyseReport(Samples, reportFile, LoadAnalysisSettings(Paths.IniPath.toStdString()));
+}
+
 void TMainFrm::ExportWritten(bool written, const QString& path) {
   if (written) return;
   services_.boxes->Inform(this, MessageBoxes::Icon::Error, QString(),
@@ -38,8 +49,8 @@ void TMainFrm::ExportWritten(bool written, const QString& path) {
 void TMainFrm::SavePdfClick() {
   const QString path = AskExportPath(ExportFormat::Pdf, QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
-  const PdfOutcome outcome =
-      WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()}, {}, path);
+  const PdfOutcome outcome = WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()},
+                                            AnalysisLines(CurrentAnalysis().analysis), path);
   ExportWritten(outcome == PdfOutcome::Written, path);
 }
 
@@ -55,6 +66,7 @@ void TMainFrm::SavePngClick() {
 void TMainFrm::SaveCsvClick() {
   const QString path = AskExportPath(ExportFormat::Csv, QStringLiteral("CSV (*.csv)"));
   if (path.isEmpty()) return;
-  const CsvMetadata metadata{{"Отчет за", Recorder.CycleStamp()}, {"Описание", Edit1->text().toStdString()}};
+  const CsvMetadata metadata =
+      ExportMetadata(Recorder.CycleStamp(), Edit1->text().toStdString(), CurrentAnalysis().record);
   ExportWritten(WriteSamplesCsv(Samples, metadata, std::filesystem::path(path.toStdU16String())), path);
 }

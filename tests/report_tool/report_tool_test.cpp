@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "cycle/report_format.h"
+#include "record/cycle_record.h"
+#include "tests/analysis/synthetic_curves.h"
 #include "tests/reports/report_fixture.h"
 
 namespace {
@@ -67,8 +69,7 @@ TEST_F(ReportFolder, CsvOfAllDoesTheGoodOnesAndNamesEachBadOne) {
   std::sort(written.begin(), written.end());
   EXPECT_EQ(written, (std::vector<std::string>{"2024.03.15 14.05.09.csv", "2024.03.16 08.00.00.csv",
                                                "2024.03.20 12.00.00.csv"}));
-  const std::string header = "\xEF\xBB\xBF# Отчет за,\"2024.03.15 14:05:09\"\r\n# Описание,\"Плата 1\"\r\n"
-                             "# Файл,\"2024.03.15 14.05.09.xls\"\r\n" + std::string("\"Время, с\",\"Tr, °C\",\"Ti, °C\",\"Te, °C\"") + "\r\n";
+  const std::string header = "\xEF\xBB\xBF# Отчет за,\"2024.03.15 14:05:09\"\r\n# Описание,\"Плата 1\"\r\n" + std::string("\"Время, с\",\"Tr, °C\",\"Ti, °C\",\"Te, °C\"") + "\r\n";
   EXPECT_EQ(ReadAll(out / "2024.03.15 14.05.09.csv"), header + "0,25,24,23\r\n1,26,25,23\r\n2,27,25,24\r\n");
   EXPECT_TRUE(ReadAll(out / "2024.03.16 08.00.00.csv").ends_with("0,30,31,32\r\n1,33,34,35\r\n"))
       << "a cut-off recording keeps its last sample";
@@ -127,8 +128,51 @@ TEST_F(ReportFolder, ListNewestFirstWithTheDescriptions) {
 
   const ToolRun text = RunTool({"list", Q(dir.Path())});
   EXPECT_EQ(text.exitCode, 0);
-  EXPECT_TRUE(text.out.endsWith(QString::fromUtf8("2024.03.15\t14:05:09\tПлата 1\n")));
+  EXPECT_TRUE(text.out.endsWith(QString::fromUtf8("2024.03.15\t14:05:09\t\t\tПлата 1\n")));
   EXPECT_EQ(RunTool({"list", Q(dir.Path() / "nowhere")}).exitCode, 1);
+}
+
+// A report whose cycle left its record beside it: duration, verdict and facts come from there.
+TEST_F(ReportFolder, TheRecordOfACycleGivesDurationVerdictAndFacts) {
+  const CycleData cycle = CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)), StandardProfile());
+  std::vector<SampleRow> rows;
+  for (const CycleSample& s : cycle.samples) rows.push_back({static_cast<int>(s.seconds), s.temps[0], s.temps[1], s.temps[2]});
+  dir.Write("2024.03.22 07.00.00.xls", ReportBytes(rows, "С записью"));
+  const double start = 45373.0 + 7.0 / 24;
+  const CycleRecord record = MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7", "2024.03.22 07.00.00.xls",
+                                             start, start + 261.5 / 86400);
+  ASSERT_EQ(record.analysis.verdict, Verdict::Pass);
+  ASSERT_TRUE(WriteCycleRecord(RecordPathFor(Report("2024.03.22 07.00.00")), record));
+
+  const QJsonObject listed = QJsonDocument::fromJson(RunTool({"list", Q(dir.Path()), "--json"}).out.toUtf8())
+                                 .array()[0].toObject();
+  EXPECT_EQ(listed["name"].toString(), QStringLiteral("2024.03.22 07.00.00"));
+  EXPECT_DOUBLE_EQ(listed["durationSeconds"].toDouble(), 261.5);
+  EXPECT_EQ(listed["verdict"].toString(), QStringLiteral("pass"));
+  EXPECT_TRUE(RunTool({"list", Q(dir.Path())}).out.startsWith(
+      QString::fromUtf8("2024.03.22\t07:00:00\t0:04:22\tнорма\tС записью\n")));
+
+  const ToolRun show = RunTool({"show", Q(Report("2024.03.22 07.00.00")), "--json"});
+  EXPECT_EQ(show.exitCode, 0) << show.err.toStdString();
+  const QJsonObject shown = QJsonDocument::fromJson(show.out.toUtf8()).object();
+  EXPECT_TRUE(shown["record"].toBool());
+  EXPECT_EQ(shown["verdict"].toString(), QStringLiteral("pass"));
+  EXPECT_EQ(shown["samples"].toInt(), static_cast<int>(rows.size()));
+  EXPECT_TRUE(RunTool({"show", Q(Report("2024.03.22 07.00.00"))}).out.contains(QString::fromUtf8("Соответствует профилю")));
+
+  ASSERT_EQ(RunTool({"csv", Q(Report("2024.03.22 07.00.00"))}).exitCode, 0);
+  const std::string csv = ReadAll(dir.Path() / "2024.03.22 07.00.00.csv");
+  for (const char* line : {"# Источник,\"COM7\"\r\n", "# Длительность, с,\"261.5\"\r\n", "# Итог,\"Соответствует профилю\"\r\n"}) {
+    EXPECT_NE(csv.find(line), std::string::npos) << line;
+  }
+
+  ASSERT_EQ(RunTool({"pdf", Q(Report("2024.03.22 07.00.00"))}).exitCode, 0);
+  QProcess text;
+  text.start("pdftotext", {"-f", "2", "-l", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
+  ASSERT_TRUE(text.waitForFinished(ProcessWaitMs));
+  const QString second = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(second.contains(QString::fromUtf8("Соответствует профилю"))) << second.toStdString();
+  EXPECT_TRUE(second.contains(QString::fromUtf8("Пик Tr не ниже Tп"))) << second.toStdString();
 }
 
 TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "analysis/conformance.h"
+#include "bench/bench_files.h"
 #include "cycle/report_format.h"
 #include "cycle/time_text.h"
 #include "record/cycle_record.h"
@@ -19,30 +20,6 @@
 namespace {
 
 constexpr int ProcessWaitMs = 600000;
-
-class BenchDir {
- public:
-  BenchDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("bench-export-" + std::to_string(QCoreApplication::applicationPid()));
-    std::filesystem::create_directories(path);
-  }
-  ~BenchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string ReportOfLines(int sampleLines) {
-  std::string bytes(ReportHeader);
-  for (int i = 0; i < sampleLines; ++i) bytes += SampleLine(i * OneSecond, 20 + i % 250, 25 + i % 200, 30 + i % 150);
-  return bytes + DescriptionLine("Плата 1");
-}
 
 // Runs the program to its end; the wall time in milliseconds, or -1 when it failed.
 double TimedRun(const QString& program, const QStringList& arguments) {

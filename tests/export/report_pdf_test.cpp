@@ -5,37 +5,16 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "cycle/lstorage.h"
 #include "cycle/time_text.h"
+#include "tests/reports/pdf_check.h"
 #include "tests/reports/report_fixture.h"
 
 namespace {
 
 constexpr int RenderDpi = 150;
-constexpr int ProcessWaitMs = 60000;
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  EXPECT_TRUE(process.waitForFinished(ProcessWaitMs)) << program.toStdString();
-  EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Stretches of dark pixels in column x of the image, from y0 to y1.
-int DarkRuns(const QImage& image, int x, int y0, int y1) {
-  int runs = 0;
-  bool inRun = false;
-  for (int y = y0; y < y1; ++y) {
-    const bool dark = qGray(image.pixel(x, y)) < 100;
-    runs += dark && !inRun;
-    inRun = dark;
-  }
-  return runs;
-}
 
 class ReportPdf : public ::testing::Test {
  protected:
@@ -54,7 +33,7 @@ class ReportPdf : public ::testing::Test {
   }
   QString Pdf() const { return QString::fromStdString((dir.Path() / "report.pdf").string()); }
   int Pages() const {
-    const auto match = QRegularExpression("Pages:\\s+(\\d+)").match(RunTool("pdfinfo", {Pdf()}));
+    const auto match = QRegularExpression("Pages:\\s+(\\d+)").match(RunPdfTool("pdfinfo", {Pdf()}));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
   }
 
@@ -65,14 +44,14 @@ class ReportPdf : public ::testing::Test {
 TEST_F(ReportPdf, ThePrintedPageAlone) {
   ASSERT_EQ(Write({}), PdfOutcome::Written);
   EXPECT_EQ(Pages(), 1);
-  const QString text = RunTool("pdftotext", {Pdf(), "-"});
+  const QString text = RunPdfTool("pdftotext", {Pdf(), "-"});
   for (const char* expected : {"ЛОРН 2.1M", "Отчет за:", "2024.03.15 14:05:09", "Плата 1",
                                "Внешная температура", "t, м:c"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
   }
 
   const QString image = QString::fromStdString((dir.Path() / "page").string());
-  RunTool("pdftoppm", {"-r", QString::number(RenderDpi), "-gray", "-singlefile", Pdf(), image});
+  RunPdfTool("pdftoppm", {"-r", QString::number(RenderDpi), "-gray", "-singlefile", Pdf(), image});
   const QImage page(image + ".pgm");
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(page.width(), page.height()) << "landscape";
@@ -93,7 +72,7 @@ TEST_F(ReportPdf, TheAnalysisFollowsOnItsOwnPages) {
   std::vector<std::string> analysis{"Итог: годен", "Пик Tr: 250 °C"};
   ASSERT_EQ(Write(analysis), PdfOutcome::Written);
   EXPECT_EQ(Pages(), 2);
-  const QString second = RunTool("pdftotext", {"-f", "2", "-l", "2", Pdf(), "-"});
+  const QString second = RunPdfTool("pdftotext", {"-f", "2", "-l", "2", Pdf(), "-"});
   for (const char* expected : {"Анализ цикла за:", "2024.03.15 14:05:09", "Итог: годен", "Пик Tr: 250 °C"}) {
     EXPECT_TRUE(second.contains(QString::fromUtf8(expected))) << expected;
   }

@@ -11,6 +11,7 @@
 #include "cycle/report_format.h"
 #include "record/cycle_record.h"
 #include "tests/analysis/synthetic_curves.h"
+#include "tests/reports/pdf_check.h"
 #include "tests/reports/report_fixture.h"
 
 namespace {
@@ -167,10 +168,7 @@ TEST_F(ReportFolder, TheRecordOfACycleGivesDurationVerdictAndFacts) {
   }
 
   ASSERT_EQ(RunTool({"pdf", Q(Report("2024.03.22 07.00.00"))}).exitCode, 0);
-  QProcess text;
-  text.start("pdftotext", {"-f", "2", "-l", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
-  ASSERT_TRUE(text.waitForFinished(ProcessWaitMs));
-  const QString second = QString::fromUtf8(text.readAllStandardOutput());
+  const QString second = RunPdfTool("pdftotext", {"-f", "2", "-l", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
   EXPECT_TRUE(second.contains(QString::fromUtf8("Соответствует профилю"))) << second.toStdString();
   EXPECT_TRUE(second.contains(QString::fromUtf8("Пик Tr не ниже Tп"))) << second.toStdString();
 }

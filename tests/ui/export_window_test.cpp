@@ -2,11 +2,10 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "cycle/report_format.h"
-#include "platform/canvas.h"
+#include "tests/reports/pdf_check.h"
 #include "ui/paint_box.h"
 #include "window_fixture.h"
 
@@ -98,10 +97,7 @@ TEST_F(ExportWindowTest, ThreeFilesNamedAfterTheCycle) {
   const int y = static_cast<int>(bottom - 1 - 250 * (static_cast<double>(bottom - 25) / 300));
   EXPECT_EQ(png.pixelColor(40, y), QColor(255, 0, 255));
 
-  QProcess info;
-  info.start("pdfinfo", {out.filePath("r.pdf")});
-  ASSERT_TRUE(info.waitForFinished(60000));
-  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+2\\n")))
+  EXPECT_TRUE(RunPdfTool("pdfinfo", {out.filePath("r.pdf")}).contains(QRegularExpression("Pages:\\s+2\\n")))
       << "the page and the analysis";
 }
 

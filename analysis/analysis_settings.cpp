@@ -49,6 +49,8 @@ AnalysisSettings LoadAnalysisSettings(const std::string& ini) {
   ReadNumber(ini, "Полоса_сушки", m.dryingBand);
   ReadNumber(ini, "Окно_скорости", m.rateWindowSeconds);
   ReadNumber(ini, "Пауза_без_кадров", m.gapSeconds);
-  if (m.rateWindowSeconds <= 0) m.rateWindowSeconds = MetricsSettings{}.rateWindowSeconds;  // a zero window has no rate
+  // A zero window has no rate, and a zero pause would make every pair of samples a silent interval.
+  if (m.rateWindowSeconds <= 0) m.rateWindowSeconds = MetricsSettings{}.rateWindowSeconds;
+  if (m.gapSeconds <= 0) m.gapSeconds = MetricsSettings{}.gapSeconds;
   return s;
 }

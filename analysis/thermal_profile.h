@@ -3,6 +3,7 @@
 // Temperatures in whole °C, times in whole seconds, rates in whole °C per minute.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/frame_codec.h"
 #include "device/packets.h"
@@ -29,6 +30,18 @@ struct ThermalProfile {
 // The profile of a profile packet (commands 30 and 31 alike); an unknown profile type gives
 // kind Unknown and no parameters.
 ThermalProfile ProfileFromFrame(const FrameBuffer& frame);
+
+// A profile packet's frame that gives this profile back (the inverse of ProfileFromFrame), so a
+// stored profile can be shown by the same code that shows a received one.
+FrameBuffer ProfileFrame(const ThermalProfile& profile);
+
+// The profile's target temperatures, named as the profile panel names them ("Tп", ...).
+struct TargetTemperature {
+  std::string name;
+  int celsius = 0;
+  friend bool operator==(const TargetTemperature&, const TargetTemperature&) = default;
+};
+std::vector<TargetTemperature> ProfileTargets(const ThermalProfile& profile);
 
 // "standard", "drying", "accelerated", "unknown": the kind's name in records and exports.
 std::string ProfileKindName(ProfileKind kind);

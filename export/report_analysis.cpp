@@ -10,13 +10,13 @@ ReportAnalysis AnalyseReport(const LStorage& samples, const std::filesystem::pat
                              const AnalysisSettings& settings) {
   ReportAnalysis result;
   result.record = ReadCycleRecord(RecordPathFor(reportFile));
+  CycleData cycle;
   if (result.record) {
-    result.analysis = result.record->analysis;
+    cycle = CycleDataFromRecord(*result.record, SamplesFromTable(samples));
   } else {
-    CycleData cycle;
     cycle.samples = SamplesFromTable(samples);
-    result.analysis = AnalyseCycle(cycle, settings);
   }
+  result.analysis = AnalyseCycle(cycle, settings);
   return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The cycle analysis of the current data or of a stored report, as the exports show it: the
-// record's (judged while the cycle ran, with its stage changes and profile) when the report has
-// one beside it, otherwise computed from the samples alone.
+// The cycle analysis of a stored report, as the analysis window shows a loaded one: its samples
+// with the stage changes and profiles of its cycle's record when the report has one beside it,
+// otherwise the samples alone; and the analysis as text lines and CSV facts.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,7 +18,7 @@ struct ReportAnalysis {
   CycleAnalysis analysis;
 };
 
-// reportFile: "<folder>/<stamp>.xls" (need not exist). The settings apply only without a record.
+// reportFile: "<folder>/<stamp>.xls" (need not exist).
 ReportAnalysis AnalyseReport(const LStorage& samples, const std::filesystem::path& reportFile,
                              const AnalysisSettings& settings);
 

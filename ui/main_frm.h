@@ -6,15 +6,19 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "analysis/conformance.h"
+#include "analysis/cycle_collector.h"
 #include "cycle/cycle_recorder.h"
 #include "cycle/lstorage.h"
 #include "device/reader/comtread.h"
 #include "device/reader/link_state.h"
 #include "export/export_names.h"
-#include "export/report_analysis.h"
 #include "platform/hid/hid_backend.h"
+#include "record/cycle_record.h"
 #include "ui/app_paths.h"
 #include "ui/logic/chart_navigation.h"
 #include "ui/logic/chart_state.h"
@@ -33,6 +37,9 @@ class MessageBoxes;
 class PaintBox;
 class QPainter;
 class TOpnRep;
+class TAnalysisFrm;
+class Canvas;
+struct ProfilePanel;
 
 // What the window uses of the system; tests put their own in.
 struct MainFrmServices {
@@ -61,6 +68,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void SavePdfClick();
   void SavePngClick();
   void SaveCsvClick();
+  void AnalysisItemClick();
   void ShowInstance();
   // USB controller arrival and removal notices, with the interface path.
   void DeviceChange(HidChange change, const std::string& interfacePath);
@@ -74,6 +82,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::string DeviceKey;
   const AppPaths Paths;
   ChartState Chart;
+  CycleCollector Collector;  // the profiles, stages and samples of the recorded cycle, for its analysis
 
   // Controls.
   QWidget* Panel1 = nullptr;
@@ -90,6 +99,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   QMenu *N1 = nullptr, *N2 = nullptr, *N5 = nullptr;
   QAction *N3 = nullptr, *N4 = nullptr, *N6 = nullptr;
   QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
+  QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
+  TAnalysisFrm* AnalysisFrm = nullptr;  // the analysis window, made on first use
   QActionGroup* PortGroup = nullptr;
 
  protected:
@@ -111,6 +122,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::string Description() override;
   bool AskKeepReport(const std::string& reportPath) override;
   void ReportClosed() override;
+  void ReportFinished(const std::string& reportPath) override;
+  void ReportDiscarded(const std::string& reportPath) override;
 
   // Chart, readout and profile panel.
   void SetUpChart();
@@ -120,6 +133,19 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void RefreshReadout();
   void SampleAppended();
   void ClearSelection();
+  void ApplyProfilePanel(const ProfilePanel& panel);
+
+  // Cycle analysis.
+  void CreateAnalysisMenu();
+  void RefreshAnalysis();  // when the analysis window is open
+  CycleData LoadedCycleData() const;  // the loaded report's samples, with its record when it has one
+  CycleAnalysis CurrentAnalysis() const;  // of the data the chart shows, live or loaded
+  std::optional<ThermalProfile> ShownProfile() const;
+  void PaintProfileLines(Canvas& canvas) const;
+  std::string LinkSource() const;
+  void ShowLoadedReport(const std::filesystem::path& reportPath);
+  void ShowLiveProfilePanel();  // the last live profile again, after a record's
+  void CycleCollecting(bool recording);
 
   // USB controller.
   void FindHidDevice();
@@ -139,8 +165,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   // the table is empty (after the message) or the user cancelled.
   QString AskExportPath(ExportFormat format, const QString& filter);
   void ExportWritten(bool written, const QString& path);
-  // The analysis of the current data: its cycle's record when there is one, else computed.
-  ReportAnalysis CurrentAnalysis() const;
+  // The record of the current data's cycle, beside its report, when there is one.
+  std::optional<CycleRecord> CurrentRecord() const;
 
   MainFrmServices services_;
   bool n3Checked_ = false;
@@ -150,4 +176,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::unique_ptr<ChartNavigation> navigation_;
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
   QString exportDir_;         // the folder of the last export, proposed for the next one
+  AnalysisSettings analysisSettings_;
+  bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
+  std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
+  bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile
 };

@@ -8,6 +8,7 @@
 #include "analysis/analysis_settings.h"
 #include "export/chart_image.h"
 #include "export/report_analysis.h"
+#include "record/cycle_record.h"
 #include "export/report_pdf.h"
 #include "export/sample_csv.h"
 #include "platform/qt/message_boxes.h"
@@ -32,12 +33,12 @@ QString TMainFrm::AskExportPath(ExportFormat format, const QString& filter) {
   return path;
 }
 
-ReportAnalysis TMainFrm::CurrentAnalysis() const {
+std::optional<CycleRecord> TMainFrm::CurrentRecord() const {
   // The current data's report (recorded or loaded) is named after its cycle's start; the record
-  // of the cycle, when there is one, lies beside it.
+  // of a finished cycle lies beside it.
   const std::filesystem::path reportFile =
       ReportFilePath(Paths.ReportDir.toStdString(), StampFileName(Recorder.CycleStamp()));
-  return AnalyseReport(Samples, reportFile, LoadAnalysisSettings(Paths.IniPath.toStdString()));
+  return ReadCycleRecord(RecordPathFor(reportFile));
 }
 
 void TMainFrm::ExportWritten(bool written, const QString& path) {
@@ -49,8 +50,10 @@ void TMainFrm::ExportWritten(bool written, const QString& path) {
 void TMainFrm::SavePdfClick() {
   const QString path = AskExportPath(ExportFormat::Pdf, QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
+  // The analysis as the analysis window shows it, with the settings of this moment.
+  analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
   const PdfOutcome outcome = WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()},
-                                            AnalysisLines(CurrentAnalysis().analysis), path);
+                                            AnalysisLines(CurrentAnalysis()), path);
   ExportWritten(outcome == PdfOutcome::Written, path);
 }
 
@@ -67,6 +70,6 @@ void TMainFrm::SaveCsvClick() {
   const QString path = AskExportPath(ExportFormat::Csv, QStringLiteral("CSV (*.csv)"));
   if (path.isEmpty()) return;
   const CsvMetadata metadata =
-      ExportMetadata(Recorder.CycleStamp(), Edit1->text().toStdString(), CurrentAnalysis().record);
+      ExportMetadata(Recorder.CycleStamp(), Edit1->text().toStdString(), CurrentRecord());
   ExportWritten(WriteSamplesCsv(Samples, metadata, std::filesystem::path(path.toStdU16String())), path);
 }

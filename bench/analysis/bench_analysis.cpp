@@ -7,6 +7,7 @@
 #include "analysis/conformance.h"
 #include "analysis/table_samples.h"
 #include "cycle/time_text.h"
+#include "tests/analysis/synthetic_curves.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ CycleData DayCycle() {
   cycle.samples.reserve(DaySamples);
   for (int s = 0; s < DaySamples; ++s) cycle.samples.push_back({s + 0.003 * (s % 7), {TempAt(s, 0), TempAt(s, 1), TempAt(s, 2)}});
   for (int s = 0; s < DaySamples; s += 200) cycle.stageChanges.push_back({static_cast<double>(s), s / 200 % 6});
-  ThermalProfile p;
-  p.kind = ProfileKind::Standard;
-  p.activationTemp = 150;
-  p.activationTime = 60;
-  p.meltingTemp = 217;
-  p.meltingTime = 30;
-  p.coolingTemp = 50;
-  cycle.profileAtStart = p;
+  cycle.profileAtStart = StandardProfile();
   return cycle;
 }
 

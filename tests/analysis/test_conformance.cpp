@@ -124,14 +124,15 @@ TEST(AnalysisSettings, ReadFromParamIni) {
 
   std::ofstream(ini) << "[Настройки]\r\nПорт_подключения=COM3\r\n[Анализ_цикла]\r\nКанал= te \r\n"
                         "Макс_скорость_нагрева=2,5\r\nМакс_скорость_охлаждения=abc\r\nДопуск_времени=5.5\r\n"
-                        "Окно_скорости=0\r\nПауза_без_кадров=-1\r\nПолоса_активации=8\r\n";
+                        "Окно_скорости=0\r\nПауза_без_кадров=0\r\nПолоса_активации=8\r\nПерегрев_сушки=-1\r\n";
   const AnalysisSettings s = LoadAnalysisSettings(ini);
   EXPECT_EQ(s.conformance.channel, ChannelTe);
   EXPECT_DOUBLE_EQ(s.conformance.maxHeatingRate, 2.5);  // decimal comma
   EXPECT_DOUBLE_EQ(s.conformance.maxCoolingRate, 6);    // not a number: default
   EXPECT_DOUBLE_EQ(s.conformance.timeTolerance, 5.5);
   EXPECT_DOUBLE_EQ(s.metrics.rateWindowSeconds, 4);     // a zero window: default
-  EXPECT_DOUBLE_EQ(s.metrics.gapSeconds, 3);            // negative: default
+  EXPECT_DOUBLE_EQ(s.metrics.gapSeconds, 3);            // a zero pause: default
+  EXPECT_DOUBLE_EQ(s.conformance.dryingOverheat, 10);   // negative: default
   EXPECT_DOUBLE_EQ(s.metrics.activationBand, 8);
   std::filesystem::remove_all(dir);
 }

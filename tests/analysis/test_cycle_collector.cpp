@@ -57,4 +57,13 @@ TEST(ThermalProfile, FromProfileFramesOfEachKind) {
   EXPECT_FALSE(ProfileKindFromName("reflow"));
 }
 
+TEST(ThermalProfile, StoredProfileGivesBackItsFrameAndTargets) {
+  for (const ThermalProfile& p : {StandardProfile(), DryingProfile(120, 0), AcceleratedProfile(60, 90, 120), ThermalProfile{}})
+    EXPECT_EQ(ProfileFromFrame(ProfileFrame(p)), p) << ProfileKindName(p.kind);
+  EXPECT_EQ(ProfileTargets(StandardProfile()), (std::vector<TargetTemperature>{{"Ta", 150}, {"Tп", 217}, {"To", 50}}));
+  EXPECT_EQ(ProfileTargets(DryingProfile(120, 60)), (std::vector<TargetTemperature>{{"Tс", 120}}));
+  EXPECT_EQ(ProfileTargets(AcceleratedProfile(1, 2, 3)).size(), 4u);
+  EXPECT_TRUE(ProfileTargets(ThermalProfile{}).empty());
+}
+
 }  // namespace

@@ -55,17 +55,10 @@ TEST_F(ReportPdf, ThePrintedPageAlone) {
   const QImage page(image + ".pgm");
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(page.width(), page.height()) << "landscape";
-  // The plot area in image pixels, from the printable area of a landscape A4 page with 5 mm margins.
+  // A landscape A4 page with 5 mm margins.
   const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5),
                            QPageLayout::Millimeter);
-  const QRectF area = layout.paintRect(QPageLayout::Inch);
-  const auto at = [&](double inches) { return static_cast<int>(inches * RenderDpi); };
-  const int left = at(area.left() + area.width() * 0.06), right = at(area.left() + area.width() * 0.96);
-  const int top = at(area.top() + area.height() * 0.08), bottom = at(area.top() + area.height() * 0.95);
-  const int inset = (right - left) / 50, from = top + 5, to = bottom - (bottom - top) / 10;
-  EXPECT_GE(DarkRuns(page, left + inset, from, to), 3) << "curves start at the left";
-  EXPECT_GE(DarkRuns(page, right - inset, from, to), 3) << "curves reach the right";
-  EXPECT_EQ(DarkRuns(page, right + inset, from, to), 0) << "and end there";
+  ExpectCurvesAcrossThePlot(page, layout.paintRect(QPageLayout::Inch), RenderDpi);
 }
 
 TEST_F(ReportPdf, TheAnalysisFollowsOnItsOwnPages) {

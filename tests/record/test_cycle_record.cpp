@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../analysis/synthetic_curves.h"
+#include "tests/analysis/synthetic_curves.h"
 #include "cycle/time_text.h"
 #include "record/cycle_record.h"
 #include "record/record_json.h"

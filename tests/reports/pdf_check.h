@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRectF>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -28,4 +29,21 @@ inline int DarkRuns(const QImage& image, int x, int y0, int y1) {
     inRun = dark;
   }
   return runs;
+}
+
+// The printed page's three curves, rendered at dpi, run across the whole plot and end there.
+// paintRect: the page's printable area in inches; the plot lies at 6..96 % of its width and
+// 8..95 % of its height. Columns just inside both ends of the plot, and just past its right end,
+// are looked at from the top of the plot down to above the caption "t, м:c", so the curves must
+// lie above 40 °C.
+inline void ExpectCurvesAcrossThePlot(const QImage& page, const QRectF& paintRect, int dpi) {
+  const auto at = [&](double inches) { return static_cast<int>(inches * dpi); };
+  const int left = at(paintRect.left() + paintRect.width() * 0.06);
+  const int right = at(paintRect.left() + paintRect.width() * 0.96);
+  const int top = at(paintRect.top() + paintRect.height() * 0.08);
+  const int bottom = at(paintRect.top() + paintRect.height() * 0.95);
+  const int inset = (right - left) / 50, from = top + 5, to = bottom - (bottom - top) / 10;
+  EXPECT_GE(DarkRuns(page, left + inset, from, to), 3) << "curves start at the left";
+  EXPECT_GE(DarkRuns(page, right - inset, from, to), 3) << "curves reach the right";
+  EXPECT_EQ(DarkRuns(page, right + inset, from, to), 0) << "and end there";
 }

@@ -54,20 +54,11 @@ TEST_F(PrintToPdf, OneLandscapePageWithCurvesAcrossThePlot) {
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(page.width(), page.height()) << "landscape";
 
-  // The plot area in image pixels, from the printable area of a printer set up the same way.
+  // The printable area of a printer set up the same way.
   QPrinter printer;
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setPageOrientation(QPageLayout::Landscape);
-  const QRectF area = printer.pageLayout().paintRect(QPageLayout::Inch);
-  const auto at = [&](double inches) { return static_cast<int>(inches * RenderDpi); };
-  const int left = at(area.left() + area.width() * 0.06), right = at(area.left() + area.width() * 0.96);
-  const int top = at(area.top() + area.height() * 0.08), bottom = at(area.top() + area.height() * 0.95);
-  // Columns just inside both ends of the plot, and just past its right end, from the top of the
-  // plot down to above the caption "t, м:c"; the lowest curve, 50 °C, lies above that.
-  const int inset = (right - left) / 50, from = top + 5, to = bottom - (bottom - top) / 10;
-  EXPECT_GE(DarkRuns(page, left + inset, from, to), 3) << "curves start at the left";
-  EXPECT_GE(DarkRuns(page, right - inset, from, to), 3) << "curves reach the right";
-  EXPECT_EQ(DarkRuns(page, right + inset, from, to), 0) << "and end there";
+  ExpectCurvesAcrossThePlot(page, printer.pageLayout().paintRect(QPageLayout::Inch), RenderDpi);
 }
 
 TEST_F(PrintToPdf, OneRowPrints) {

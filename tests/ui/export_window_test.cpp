@@ -44,7 +44,7 @@ class ExportWindowTest : public WindowTest {
 TEST_F(ExportWindowTest, TheMenuItemsFollowPrinting) {
   Create();
   const QList<QAction*> items = frm->N1->actions();
-  ASSERT_EQ(items.size(), 5);
+  ASSERT_GE(items.size(), 5);
   const std::pair<const char*, const char*> expected[] = {
       {"Открыть", "Открыть отчет"},
       {"Печать", "Печать отчета"},

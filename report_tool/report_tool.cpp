@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "export/chart_image.h"
 #include "export/report_analysis.h"
 #include "reports/report_names.h"
 #include "report_tool/report_conversion.h"
@@ -43,6 +44,11 @@ bool Convert(const std::filesystem::path& file, const ToolArgs& args, const Anal
   NoteDamage(err, file, report);
   const ExportFormat format = FormatOf(args.command);
   const std::filesystem::path out = ExportPath(file, format, args.output, args.all);
+  const int rows = report.samples.RowCount;
+  if (format == ExportFormat::Png && RowsShown(WholeCycleView(rows), rows) < rows) {
+    Complain(err, file, "график показывает первые " + std::to_string(RowsShown(WholeCycleView(rows), rows)) +
+                            " отсчетов из " + std::to_string(rows) + ": шире картинка не бывает");
+  }
   const ReportAnalysis analysis = AnalyseReport(report.samples, file, settings);
   const std::vector<std::string> analysisLines =
       format == ExportFormat::Pdf ? AnalysisLines(analysis.analysis) : std::vector<std::string>{};

@@ -100,6 +100,14 @@ TEST_F(ReportFolder, OneFileBesideItsReportOrWhereToldTo) {
   const QImage chart(Q(png), "PNG");
   EXPECT_EQ(chart.size(), QSize(752, 403));
 
+  // A cycle longer than the widest image: drawn as far as it goes, and said so.
+  std::vector<SampleRow> longCycle(20000, SampleRow{0, 100, 90, 80});
+  dir.Write("2024.04.01 00.00.00.xls", ReportBytes(longCycle, "долгий"));
+  const ToolRun wide = RunTool({"png", Q(Report("2024.04.01 00.00.00")), "-o", Q(png)});
+  EXPECT_EQ(wide.exitCode, 0);
+  EXPECT_TRUE(wide.err.contains(QString::fromUtf8("первые 16320 отсчетов из 20000"))) << wide.err.toStdString();
+  EXPECT_EQ(QImage(Q(png), "PNG").width(), 16384);
+
   const auto folder = dir.Path() / "pdfs";
   std::filesystem::create_directory(folder);
   EXPECT_EQ(RunTool({"pdf", Q(Report("2024.03.15 14.05.09")), "-o", Q(folder)}).exitCode, 0);

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     QtMessageBoxes boxes;
     HidapiBackend hid;
     TMainFrm window(SetAppPaths(ExecutablePath(), QStringLiteral("Param.ini")),
-                    MainFrmServices{&boxes, &hid, [] { return NowLocalDateTime(); }, {}});
+                    MainFrmServices{&boxes, &hid, [] { return NowLocalDateTime(); }, {}, {}});
     instance->Listen([&window] { window.ShowInstance(); });
     window.show();
     app.exec();

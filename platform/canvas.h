@@ -18,6 +18,8 @@ inline constexpr Color Fuchsia{255, 0, 255};
 inline constexpr Color Green{0, 128, 0};
 inline constexpr Color Yellow{255, 255, 0};
 inline constexpr Color Gray{128, 128, 128};
+// The classic face colour of buttons and windows, for pictures drawn apart from any window.
+inline constexpr Color BtnFace{240, 240, 240};
 }  // namespace colors
 
 class Canvas {

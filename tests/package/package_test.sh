@@ -32,15 +32,17 @@ expected_files() {
 }
 
 check_metadata() {
-  local deb=$1 field
+  local deb=$1 field version depends changelog
+  version=$(dpkg-deb -f "$deb" Version)
   [[ $(dpkg-deb -f "$deb" Package) == lorn ]] || fail "package name"
   [[ $(dpkg-deb -f "$deb" Architecture) == amd64 ]] || fail "architecture"
-  [[ $(basename "$deb") == "lorn_$(dpkg-deb -f "$deb" Version)_amd64.deb" ]] || fail "file name $(basename "$deb")"
-  local depends
+  [[ $(basename "$deb") == "lorn_${version}_amd64.deb" ]] || fail "file name $(basename "$deb")"
   depends=$(dpkg-deb -f "$deb" Depends)
   for field in libqt6widgets6 libqt6printsupport6 libhidapi-hidraw0 libudev1 libc6; do
     [[ "$depends" == *"$field ("* ]] || fail "Depends lacks $field: $depends"
   done
+  changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/lorn/changelog.gz | gzip -dc | head -n 1)
+  [[ "$changelog" == "lorn ($version) "* ]] || fail "the changelog's last entry is not $version: $changelog"
   dpkg-deb -I "$deb" postinst | grep -q 'udevadm control --reload-rules' || fail "postinst does not reload udev"
   dpkg-deb -I "$deb" postrm | grep -q 'udevadm control --reload-rules' || fail "postrm does not reload udev"
 }

@@ -3,6 +3,7 @@
 #   run      building and running the program and the simulator (what the demo needs)
 #   test     the test suites: GoogleTest, Google Benchmark, clang's fuzzer, Xvfb, xdotool, poppler
 #   package  building and checking the Debian package: dpkg-dev, lintian
+#   bench    running the benchmarks: pandas, the reference the CSV benchmark measures lorn-report against
 # Idempotent: prints nothing and changes nothing when all of them are present.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ declare -A groups=(
   [test]="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
           xvfb xauth xdotool poppler-utils"
   [package]="dpkg-dev lintian"
+  [bench]="python3-pandas"
 )
 
 chosen=("$@")

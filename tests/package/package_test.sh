@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package without installing it: its metadata and maintainer scripts, its exact
 # file list, lintian; then runs the program and the simulator from the unpacked package, with the
-# program's folder mounted read-only and a fresh home, and records one cycle into that home's
-# data folder by clicking the lamp button under Xvfb.
+# program's folder mounted read-only and a fresh home, records one cycle into that home's data
+# folder by clicking the lamp button under Xvfb, and lists it with the unpacked report tool.
 #   package_test.sh build/package/lorn_<version>_amd64.deb
 set -euo pipefail
 
@@ -21,11 +21,11 @@ wait_for() {
 
 # The files a package may hold, and nothing else.
 expected_files() {
-  printf '%s\n' ./usr/bin/lorn ./usr/bin/lorn-sim \
+  printf '%s\n' ./usr/bin/lorn ./usr/bin/lorn-sim ./usr/bin/lorn-report \
     ./usr/lib/udev/rules.d/70-lorn-controller.rules \
     ./usr/share/applications/lorn.desktop \
     ./usr/share/doc/lorn/changelog.gz ./usr/share/doc/lorn/copyright \
-    ./usr/share/man/man1/lorn.1.gz ./usr/share/man/man1/lorn-sim.1.gz
+    ./usr/share/man/man1/lorn.1.gz ./usr/share/man/man1/lorn-sim.1.gz ./usr/share/man/man1/lorn-report.1.gz
   for size in 16 22 24 32 48 64 128 256; do
     echo "./usr/share/icons/hicolor/${size}x${size}/apps/lorn.png"
   done
@@ -106,6 +106,8 @@ run_unpacked() {
     fail "the report does not start at the cycle's start: $(sed -n 2p "$report")"
   # The last sample line, then the description (left empty) with its line end.
   [[ $(tail -c 4 "$report" | od -An -tx1 | tr -d ' \n') == 0d0a0d0a ]] || fail "no description line last"
+  # The report tool finds it in the same data folder.
+  "$root/usr/bin/lorn-report" list --json | grep -qF "\"file\": \"$report\"" || fail "lorn-report list does not show $report"
   echo "package test: recorded $samples samples into $report"
 }
 

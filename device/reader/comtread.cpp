@@ -78,7 +78,9 @@ void COMTread::HandOff(HandOffKind kind) {
 }
 
 void COMTread::RunHandOff() {
-  const HandOffKind kind = pendingHandOff_.load(std::memory_order_acquire);
+  // The stop request is made on this thread too: a hand-off the reader had queued before the
+  // window switched reading off is dropped here, so it can neither start nor end a cycle after it.
+  const HandOffKind kind = StopRequested() ? HandOffKind::None : pendingHandOff_.load(std::memory_order_acquire);
   ++handoffDepth_;
   switch (kind) {
     case HandOffKind::Status:

@@ -30,7 +30,8 @@ class COMTread final : public QThread, private PacketHandoff {
   COMTread(LinkState& link, ReaderHost& host, std::string serialDevicePath = {});
 
   // Asks the reader to stop; returns at once. The loop notices it at its next turn. From then on
-  // the reader makes no further call into the host.
+  // the reader makes no further call into the host: called on the window's thread, not even a
+  // hand-off that was already queued runs.
   void Terminate();
 
   // The frame being assembled; during OnStatus and ShowProfile, the packet being handed off.

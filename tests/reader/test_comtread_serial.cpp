@@ -117,12 +117,8 @@ TEST_F(SerialReader, StopAndWaitReleasesReaderBlockedInHandOff) {
   EXPECT_TRUE(StopReaderAndWait(reader));
   EXPECT_TRUE(reader.isNull() || reader->isFinished());
   EXPECT_TRUE(link.ReaderStopped);
-  // The hand-off that was waiting ran; nothing began after the stop request.
-  const std::vector<std::string> events = host.Events();
-  EXPECT_LE(events.size(), 1u);
-  if (!events.empty()) {
-    EXPECT_EQ(events.front(), "status 50@ui");
-  }
+  // The hand-off that was waiting is dropped: nothing reaches the window after the stop request.
+  EXPECT_EQ(host.Events(), std::vector<std::string>{});
 }
 
 TEST_F(SerialReader, StopRequestedInsideHandOffEndsReaderWithoutFurtherCalls) {

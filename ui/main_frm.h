@@ -2,6 +2,7 @@
 // TMainFrm: the program's main window. It owns the program-wide state of the monitor (the sample
 // table, the cycle recorder, the link to the controller, the chart state) and runs every handler
 // on the window thread; the reader thread reaches it only through blocking hand-offs.
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -99,8 +100,12 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ShowGlyph(int glyphIndex) override;
   void CycleStarted() override;
   std::string Description() override;
-  bool AskKeepReport(const std::string& reportPath) override;
   void ReportClosed() override;
+  void QuestionPending() override;
+
+  // The end-of-cycle questions, asked one at a time outside the reader's hand-offs.
+  void AskPendingQuestions();
+  bool AskKeepReport(const std::string& reportPath);
 
   // Chart, readout and profile panel.
   void SetUpChart();
@@ -129,6 +134,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   MainFrmServices services_;
   bool n3Checked_ = false;
   bool closing_ = false;
+  bool askingQuestions_ = false;
+  std::array<QIcon, 2> lampIcons_;  // SpeedButton1's two pictures, made once
   std::unique_ptr<QtScrollBar> scrollBar1_, scrollBar2_;
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<ChartNavigation> navigation_;

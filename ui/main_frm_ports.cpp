@@ -65,15 +65,20 @@ void TMainFrm::N3Click() {
   if (!n3Checked_) {
     N3->setText(QStringLiteral("Выключить"));
     N5->setEnabled(false);
+    // A reader switched off a moment ago may still hold the port: the new one opens it only
+    // once the old one has let it go.
+    StopReaderAndWait(Reader);
     if (!PortName.isEmpty()) OpenComPort();
     ClearSelection();
   } else {
+    // Stopped first, so that none of its queued hand-offs starts a cycle during the question.
     if (Reader) Reader->Terminate();
     N3->setText(QStringLiteral("Включить"));
     N5->setEnabled(true);
     if (Recorder.Recording()) Recorder.ToggleRecording();
   }
   SetReadingChecked(!n3Checked_);
+  AskPendingQuestions();  // a cycle ended here is asked about at once
 }
 
 void TMainFrm::SetReadingChecked(bool checked) {

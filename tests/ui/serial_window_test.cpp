@@ -1,6 +1,7 @@
 // The window on a real pseudo-terminal: port choice, switching reading on and off, whole cycles
 // recorded to the report file and the sample table, closing during a recording.
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,7 +47,39 @@ class SerialWindowTest : public WindowTest {
       ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == rows + 1; }));
     }
   }
+  // The report folder's files, by name.
+  QStringList Reports() const { return QDir(paths.ReportDir).entryList(QDir::Files, QDir::Name); }
+  // Files of the report folder that this process still holds open although they are deleted.
+  std::vector<std::string> OpenDeletedReports() const {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+      if (target.starts_with(paths.ReportDir.toStdString()) && target.ends_with(" (deleted)")) found.push_back(target);
+    }
+    return found;
+  }
   PseudoTerminal pty;
+};
+
+// Writes running-cycle status frames as fast as the line takes them, until stopped.
+class Feeder {
+ public:
+  explicit Feeder(PseudoTerminal& pty)
+      : thread_([this, &pty] {
+          const auto frame = StatusFrame(0x04, 30, 31, 32);
+          while (!stop_)
+            if (!pty.TryWrite(frame)) std::this_thread::yield();  // nobody reads: the line is full
+        }) {}
+  ~Feeder() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 TEST_F(SerialWindowTest, RecordsACycleFromTheWireToTheReportFile) {
@@ -63,6 +96,12 @@ TEST_F(SerialWindowTest, RecordsACycleFromTheWireToTheReportFile) {
   Status(0x20, 24, 24, 23, 0);  // idle, lid open
   EXPECT_EQ(Panel(1), QStringLiteral("нет"));
   EXPECT_EQ(Panel(2), QStringLiteral("Открыт"));
+  // The lamp flips with every packet between two pictures made once, not a new one per packet.
+  const qint64 lamp = frm->SpeedButton1->icon().cacheKey();
+  Status(0x20, 24, 24, 23, 0);
+  EXPECT_NE(frm->SpeedButton1->icon().cacheKey(), lamp);
+  Status(0x20, 24, 24, 23, 0);
+  EXPECT_EQ(frm->SpeedButton1->icon().cacheKey(), lamp);
 
   Status(0x04, 25, 26, 24);  // the cycle starts; this packet is its first sample
   EXPECT_EQ(Panel(1), QStringLiteral("OK"));
@@ -83,7 +122,7 @@ TEST_F(SerialWindowTest, RecordsACycleFromTheWireToTheReportFile) {
 
   now = TestStart + 2 * OneSecond;
   Status(0x00, 100, 100, 100);  // ends the cycle and is not recorded
-  ASSERT_EQ(boxes.Questions(), 1);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));  // asked after the hand-off
   EXPECT_EQ(boxes.shown.back().caption, QStringLiteral("Сохранение отчета"));
   EXPECT_EQ(boxes.shown.back().text,
             QStringLiteral("Сохранить всю информацию о рабочем цикле в файл:\n%1 ?").arg(ReportPath()));
@@ -143,7 +182,7 @@ TEST_F(SerialWindowTest, AnsweringNoDeletesTheReport) {
   boxes.answers = {false};
   Status(0x04, 25, 26, 24);
   Status(0x44, 25, 26, 24);
-  ASSERT_EQ(boxes.Questions(), 1);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));
   EXPECT_FALSE(QFile::exists(ReportPath()));
   EXPECT_EQ(frm->Samples.RowCount, 1);
 }
@@ -156,6 +195,97 @@ TEST_F(SerialWindowTest, SwitchingOffMidCycleWritesTheDescriptionAndAsksAtOnce) 
   EXPECT_EQ(boxes.Questions(), 1);
   EXPECT_FALSE(frm->Recorder.Recording());
   EXPECT_TRUE(ReadFile(ReportPath()).endsWith("00:00\t25\t26\t24\r\nstopped\r\n"));
+}
+
+TEST_F(SerialWindowTest, SwitchingOffDuringABurstDeletesOnlyTheNamedReport) {
+  StartReading();
+  // The reader is caught waiting in either of a packet's two hand-offs; a few rounds make sure it
+  // is caught in a status hand-off, the one that could start a cycle, too.
+  for (int round = 0; round < 3; ++round) {
+    now = TestStart + round * 100 * OneSecond;
+    Status(0x04, 25, 26, 24);
+    const QString named = QString::fromStdString(frm->Recorder.ReportPath());
+    now = now + 10 * OneSecond;  // a cycle started from now on gets a name of its own
+    Feeder feeder(pty);
+    ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount >= 50; }));
+    // With the window's events held back, the reader is soon waiting in a hand-off of a running
+    // cycle's packet and the line fills up behind it.
+    const QDeadlineTimer filled(5000);
+    while (pty.Queued() < 2000 && !filled.hasExpired()) std::this_thread::yield();
+
+    // The answer takes a while: the window's events run until the reader has ended, so every
+    // hand-off it had queued gets its chance to run meanwhile.
+    boxes.answers = {false};
+    boxes.whileAsking = [&] { EXPECT_TRUE(WaitFor([&] { return !frm->Reader; })); };
+    frm->SpeedButton1->click();  // the lamp switches reading off
+    ASSERT_EQ(boxes.Questions(), round + 1);
+    EXPECT_EQ(boxes.shown.back().text,
+              QStringLiteral("Сохранить всю информацию о рабочем цикле в файл:\n%1 ?").arg(named));
+    feeder.Stop();
+    EXPECT_TRUE(Reports().isEmpty()) << "round " << round;  // the named file is gone, no cycle started since
+    EXPECT_FALSE(frm->Recorder.Recording()) << "round " << round;
+    EXPECT_EQ(OpenDeletedReports(), std::vector<std::string>{}) << "round " << round;
+    pty.DiscardQueued();  // what came while reading was off
+    frm->N3Click();
+    WaitUntilPortRead();
+  }
+
+  // Switched on again, the next cycle is recorded whole.
+  now = TestStart + 1000 * OneSecond;
+  Status(0x04, 40, 41, 42);
+  frm->Edit1->setText(QStringLiteral("next"));
+  now = TestStart + 1001 * OneSecond;
+  Status(0x04, 43, 44, 45);
+  Status(0x00, 0, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !frm->Recorder.NextQuestion(); }));
+  EXPECT_EQ(Reports(), QStringList{QStringLiteral("2024.03.15 14.21.49.xls")});
+  EXPECT_EQ(ReadFile(ReportPath("2024.03.15 14.21.49")),
+            QByteArray::fromStdString(std::string(ReportHeader) + "00:00\t40\t41\t42\r\n00:01\t43\t44\t45\r\n" +
+                                      DescriptionLine("next")));
+}
+
+TEST_F(SerialWindowTest, TheQuestionLeftOpenNeverStallsTheLink) {
+  StartReading();
+  Status(0x04, 25, 26, 24);
+  boxes.answers = {false};
+  // While the question about the first cycle is open, the next one starts and records.
+  boxes.whileAsking = [&] {
+    for (int i = 0; i < 4; ++i) {
+      now = TestStart + (60 + i) * OneSecond;
+      Status(0x04, 100 + i, 101, 102);
+    }
+    EXPECT_EQ(Panel(1), QStringLiteral("OK"));
+    EXPECT_FALSE(frm->Edit1->isReadOnly());
+    frm->Edit1->setText(QStringLiteral("second"));
+  };
+  now = TestStart + OneSecond;
+  pty.Write(StatusFrame(0x00, 0, 0, 0));  // ends the first cycle
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1 && !boxes.whileAsking && !frm->Recorder.NextQuestion(); }));
+  EXPECT_EQ(boxes.shown.back().text,
+            QStringLiteral("Сохранить всю информацию о рабочем цикле в файл:\n%1 ?").arg(ReportPath()));
+  EXPECT_FALSE(QFile::exists(ReportPath()));  // the answer applied to the first cycle's file only
+
+  // The second cycle's report is named after its own start; its samples keep their times.
+  ASSERT_TRUE(frm->Recorder.Recording());
+  ASSERT_EQ(frm->Samples.RowCount, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(frm->Samples.GetDateTime(ColTime, i) * SecondsPerDay, i, 1e-3) << i;
+  Status(0x00, 0, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 2; }));
+  EXPECT_EQ(ReadFile(ReportPath("2024.03.15 14.06.09")),
+            QByteArray::fromStdString(std::string(ReportHeader) +
+                                      "00:00\t100\t101\t102\r\n00:01\t101\t101\t102\r\n"
+                                      "00:02\t102\t101\t102\r\n00:03\t103\t101\t102\r\n" +
+                                      DescriptionLine("second")));
+}
+
+TEST_F(SerialWindowTest, SwitchingOffAndOnAtOnceAlwaysReads) {
+  StartReading();
+  for (int round = 0; round < 5; ++round) {
+    frm->N3Click();
+    frm->N3Click();  // the new reader opens the port only once the old one has let it go
+    WaitUntilPortRead();
+    ASSERT_FALSE(HasFatalFailure()) << "round " << round;
+  }
 }
 
 TEST_F(SerialWindowTest, ClosingWhileFramesPourInEndsTheReportAndDoesNotHang) {

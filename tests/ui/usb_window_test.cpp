@@ -54,7 +54,7 @@ TEST_F(UsbWindowTest, ControllerFoundAtStartRecordsACycleAndIsReleasedByItsRemov
   Status(0x04, 30, 31, 32);
   frm->Edit1->setText(QStringLiteral("usb"));
   Status(0x00, 0, 0, 0);
-  ASSERT_EQ(boxes.Questions(), 1);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));
   EXPECT_EQ(ReadFile(ReportPath()),
             QByteArray::fromStdString(std::string(ReportHeader) + "00:00\t25\t26\t24\r\n00:01\t30\t31\t32\r\nusb\r\n"));
 

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cycle/time_text.h"
@@ -29,7 +30,9 @@
 #include "tools/sim_frames.h"
 #include "ui/main_frm.h"
 
-// Records every box; answers the questions from a queue (Yes when it is empty).
+// Records every box; answers the questions from a queue (Yes when it is empty). whileAsking, when
+// set, runs once inside the next question before it is answered: the user taking their time while
+// the box is open.
 class ScriptedBoxes : public MessageBoxes {
  public:
   struct Shown {
@@ -41,6 +44,7 @@ class ScriptedBoxes : public MessageBoxes {
   }
   bool AskYesNo(QWidget*, const QString& caption, const QString& text) override {
     shown.push_back({Icon::Question, caption, text});
+    if (const auto act = std::exchange(whileAsking, {})) act();
     if (answers.empty()) return true;
     const bool a = answers.front();
     answers.pop_front();
@@ -53,6 +57,7 @@ class ScriptedBoxes : public MessageBoxes {
   }
   std::vector<Shown> shown;
   std::deque<bool> answers;
+  std::function<void()> whileAsking;
 };
 
 // 2024-03-15 14:05:09 local time, in days.

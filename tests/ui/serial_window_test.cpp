@@ -1,6 +1,7 @@
 // The window on a real pseudo-terminal: port choice, switching reading on and off, whole cycles
 // recorded to the report file and the sample table, closing during a recording.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -276,6 +277,30 @@ TEST_F(SerialWindowTest, TheQuestionLeftOpenNeverStallsTheLink) {
                                       "00:00\t100\t101\t102\r\n00:01\t101\t101\t102\r\n"
                                       "00:02\t102\t101\t102\r\n00:03\t103\t101\t102\r\n" +
                                       DescriptionLine("second")));
+}
+
+TEST_F(SerialWindowTest, TheRealQuestionIgnoresEscAndCloseWhileTheLinkRunsOn) {
+  QtMessageBoxes qtBoxes;
+  realBoxes = &qtBoxes;
+  StartReading();
+  Status(0x04, 25, 26, 24);
+  bool asked = false;
+  AcceptNextDialog([&] {  // then Enter: "Да", the box's default button
+    asked = true;
+    QWidget* box = QApplication::activeModalWidget();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Escape);
+    box->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(QFile::exists(ReportPath()));
+    // The link is read on while the box is open.
+    pty.Write(StatusFrame(0x20, 0, 0, 0, 0));
+    EXPECT_TRUE(WaitFor([&] { return Panel(2) == QStringLiteral("Открыт"); }));
+  });
+  pty.Write(StatusFrame(0x00, 0, 0, 0));
+  ASSERT_TRUE(WaitFor([&] { return asked && !frm->Recorder.NextQuestion(); }));
+  EXPECT_TRUE(QFile::exists(ReportPath()));
 }
 
 TEST_F(SerialWindowTest, SwitchingOffAndOnAtOnceAlwaysReads) {

@@ -109,7 +109,7 @@ class WindowTest : public ::testing::Test {
     auto probe = [ports](const std::string& device) {
       return device.starts_with(ports) && ProbeSerialPort(device);
     };
-    frm = std::make_unique<TMainFrm>(paths, MainFrmServices{&boxes, &hid, [this] { return now.load(); }, probe});
+    frm = std::make_unique<TMainFrm>(paths, MainFrmServices{realBoxes ? realBoxes : &boxes, &hid, [this] { return now.load(); }, probe});
     frm->show();
   }
 
@@ -136,6 +136,7 @@ class WindowTest : public ::testing::Test {
   QString appDir;
   AppPaths paths;
   ScriptedBoxes boxes;
+  MessageBoxes* realBoxes = nullptr;  // set before Create to show the program's own boxes instead
   FakeHidBackend hid;
   std::atomic<double> now{TestStart};
   std::unique_ptr<TMainFrm> frm;

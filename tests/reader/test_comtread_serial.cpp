@@ -86,8 +86,8 @@ TEST_F(SerialReader, NothingIsHandedOffWhileHandlerBlocks) {
   const std::vector<std::uint8_t> waiting = Joined({StatusFrame(41, kRunning), ProfileFrame(30, 2)});
   host.onStatus = [&](std::uint16_t tr) {
     if (tr != 40) return;
-    // A modal question: a nested event loop while the reader waits. Data arriving meanwhile stays
-    // in the line's input queue, unread.
+    // A handler that runs a nested event loop while the reader waits for it. Data arriving
+    // meanwhile stays in the line's input queue, unread.
     pty.Write(waiting);
     const std::size_t before = host.Count();
     QTest::qWait(100);

@@ -45,9 +45,14 @@ void CycleRecorder::ToggleRecording() {
 void CycleRecorder::EndCycle() {
   if (!file_.IsOpen()) return;
   file_.Finish(DescriptionLine(view_.Description()));
+  view_.ReportFinished(reportPath_);
   pending_.Add(reportPath_);
   view_.ReportClosed();
   view_.QuestionPending();
+}
+
+void CycleRecorder::AnswerQuestion(std::uint64_t id, bool keep) {
+  if (const std::optional<std::string> discarded = pending_.Answer(id, keep)) view_.ReportDiscarded(*discarded);
 }
 
 void CycleRecorder::AppendSample(const SampleValues& sample) {

@@ -31,8 +31,12 @@ class RecorderView {
   virtual void CycleStarted() = 0;                 // description field emptied and editable, no selected row
   virtual std::string Description() = 0;           // the description typed so far, UTF-8
   virtual void ReportClosed() = 0;                 // description field read-only again
+  // The report at reportPath was completed and closed, before its keep-or-delete question.
+  virtual void ReportFinished(const std::string& /*reportPath*/) {}
   // A finished report waits for its question (NextQuestion); ask it after the current hand-off.
   virtual void QuestionPending() = 0;
+  // The report at reportPath was deleted at the user's answer.
+  virtual void ReportDiscarded(const std::string& /*reportPath*/) {}
 };
 
 // One sample as the reader thread hands it to the window thread.
@@ -64,7 +68,7 @@ class CycleRecorder {
   // The oldest finished report whose keep-or-delete question waits, and the user's answer to it:
   // No deletes exactly the file the question named.
   std::optional<PendingReports::Question> NextQuestion() const { return pending_.Next(); }
-  void AnswerQuestion(std::uint64_t id, bool keep) { pending_.Answer(id, keep); }
+  void AnswerQuestion(std::uint64_t id, bool keep);
 
   // Reader thread: writes the sample line of a recorded cycle; nullopt when no cycle is recorded.
   std::optional<SampleValues> LogSample(std::uint16_t tr, std::uint16_t ti, std::uint16_t te);
@@ -73,6 +77,7 @@ class CycleRecorder {
   bool ReportOpen() const { return file_.IsOpen(); }
   const std::string& ReportPath() const { return reportPath_; }
   const std::string& CycleStamp() const { return cycleStamp_; }
+  double CycleStart() const { return cycleStart_; }  // local date-time in days
   void SetCycleStamp(std::string stamp) { cycleStamp_ = std::move(stamp); }
   int CurrentStage() const { return currentStage_; }
   const std::array<std::int32_t, StageCount>& StageRow() const { return stageRow_; }

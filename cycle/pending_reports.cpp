@@ -16,9 +16,14 @@ std::optional<PendingReports::Question> PendingReports::Next() const {
   return entries_.front().question;
 }
 
-void PendingReports::Answer(std::uint64_t id, bool keep) {
+std::optional<std::string> PendingReports::Answer(std::uint64_t id, bool keep) {
   const auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.question.id == id; });
-  if (it == entries_.end()) return;
-  if (!keep && !it->replaced) DiscardReport(it->question.path);
+  if (it == entries_.end()) return std::nullopt;
+  std::optional<std::string> discarded;
+  if (!keep && !it->replaced) {
+    DiscardReport(it->question.path);
+    discarded = it->question.path;
+  }
   entries_.erase(it);
+  return discarded;
 }

@@ -21,8 +21,9 @@ class PendingReports {
   void Replaced(const std::string& path);
   // The oldest unanswered question; it stays waiting until it is answered.
   std::optional<Question> Next() const;
-  // No deletes the question's file, unless a newer report has taken its name since.
-  void Answer(std::uint64_t id, bool keep);
+  // No deletes the question's file, unless a newer report has taken its name since. Returns the
+  // path of the file it deleted.
+  std::optional<std::string> Answer(std::uint64_t id, bool keep);
 
  private:
   struct Entry {

@@ -16,52 +16,21 @@
 
 namespace {
 
-class SerialWindowTest : public WindowTest {
- protected:
-  void StartReading(const std::string& moreSettings = {}) {
-    LinkPort(201, pty.SlavePath());
-    WriteIni("[Настройки]\r\nПорт_подключения=com201\r\n" + moreSettings);
-    Create();
-    frm->N3Click();
-    ASSERT_TRUE(frm->N3->isChecked());
-    WaitUntilPortRead();
+// The reports in the report folder, by name.
+QStringList Reports(const AppPaths& paths) {
+  return QDir(paths.ReportDir).entryList({QStringLiteral("*.xls")}, QDir::Files, QDir::Name);
+}
+
+// Files of the report folder that this process still holds open although they are deleted.
+std::vector<std::string> OpenDeletedReports(const AppPaths& paths) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (target.starts_with(paths.ReportDir.toStdString()) && target.ends_with(" (deleted)")) found.push_back(target);
   }
-  // The reader opens the port on its own thread, and opening flushes what waited before: send
-  // idle frames with the lid open until one shows, then one with the lid closed, so that every
-  // frame sent before has been handled once it shows too.
-  void WaitUntilPortRead() {
-    ASSERT_TRUE(WaitFor([&] {
-      pty.Write(StatusFrame(0x20, 0, 0, 0, 0));
-      return QTest::qWaitFor([&] { return Panel(2) == QStringLiteral("Открыт"); }, 50);
-    }));
-    pty.Write(StatusFrame(0x00, 0, 0, 0, 0));
-    ASSERT_TRUE(WaitFor([&] { return Panel(2) == QStringLiteral("Закрыт"); }));
-  }
-  // Sends one status frame and waits until the window has handled it: the lamp flips, and a
-  // recorded sample has reached the table.
-  void Status(std::uint8_t flags, std::uint16_t tr, std::uint16_t ti, std::uint16_t te, std::uint8_t stage = 1) {
-    const int glyph = frm->Recorder.GlyphIndex();
-    const int rows = frm->Recorder.Recording() ? frm->Samples.RowCount : 0;
-    pty.Write(StatusFrame(flags, tr, ti, te, stage));
-    ASSERT_TRUE(WaitFor([&] { return frm->Recorder.GlyphIndex() != glyph; }));
-    if (frm->Recorder.Recording()) {
-      ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == rows + 1; }));
-    }
-  }
-  // The report folder's files, by name.
-  QStringList Reports() const { return QDir(paths.ReportDir).entryList(QDir::Files, QDir::Name); }
-  // Files of the report folder that this process still holds open although they are deleted.
-  std::vector<std::string> OpenDeletedReports() const {
-    std::vector<std::string> found;
-    std::error_code error;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
-      if (target.starts_with(paths.ReportDir.toStdString()) && target.ends_with(" (deleted)")) found.push_back(target);
-    }
-    return found;
-  }
-  PseudoTerminal pty;
-};
+  return found;
+}
 
 // Writes running-cycle status frames as fast as the line takes them, until stopped.
 class Feeder {
@@ -223,9 +192,9 @@ TEST_F(SerialWindowTest, SwitchingOffDuringABurstDeletesOnlyTheNamedReport) {
     EXPECT_EQ(boxes.shown.back().text,
               QStringLiteral("Сохранить всю информацию о рабочем цикле в файл:\n%1 ?").arg(named));
     feeder.Stop();
-    EXPECT_TRUE(Reports().isEmpty()) << "round " << round;  // the named file is gone, no cycle started since
+    EXPECT_TRUE(Reports(paths).isEmpty()) << "round " << round;  // the named file is gone, no cycle started since
     EXPECT_FALSE(frm->Recorder.Recording()) << "round " << round;
-    EXPECT_EQ(OpenDeletedReports(), std::vector<std::string>{}) << "round " << round;
+    EXPECT_EQ(OpenDeletedReports(paths), std::vector<std::string>{}) << "round " << round;
     pty.DiscardQueued();  // what came while reading was off
     frm->N3Click();
     WaitUntilPortRead();
@@ -239,7 +208,7 @@ TEST_F(SerialWindowTest, SwitchingOffDuringABurstDeletesOnlyTheNamedReport) {
   Status(0x04, 43, 44, 45);
   Status(0x00, 0, 0, 0);
   ASSERT_TRUE(WaitFor([&] { return !frm->Recorder.NextQuestion(); }));
-  EXPECT_EQ(Reports(), QStringList{QStringLiteral("2024.03.15 14.21.49.xls")});
+  EXPECT_EQ(Reports(paths), QStringList{QStringLiteral("2024.03.15 14.21.49.xls")});
   EXPECT_EQ(ReadFile(ReportPath("2024.03.15 14.21.49")),
             QByteArray::fromStdString(std::string(ReportHeader) + "00:00\t40\t41\t42\r\n00:01\t43\t44\t45\r\n" +
                                       DescriptionLine("next")));

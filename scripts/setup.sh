@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils fonts-dejavu-core
+  # the reference the CSV benchmark measures lorn-report against
+  python3-pandas
 )
 
 missing=()

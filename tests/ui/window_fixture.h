@@ -109,7 +109,12 @@ class WindowTest : public ::testing::Test {
     auto probe = [ports](const std::string& device) {
       return device.starts_with(ports) && ProbeSerialPort(device);
     };
-    frm = std::make_unique<TMainFrm>(paths, MainFrmServices{realBoxes ? realBoxes : &boxes, &hid, [this] { return now.load(); }, probe});
+    auto askSavePath = [this](const QString& proposed, const QString& filter) {
+      return saveAnswer ? saveAnswer(proposed, filter) : QString();
+    };
+    MessageBoxes* shownBoxes = realBoxes ? realBoxes : &boxes;
+    frm = std::make_unique<TMainFrm>(paths, MainFrmServices{shownBoxes, &hid, [this] { return now.load(); }, probe,
+                                                            askSavePath});
     frm->show();
   }
 
@@ -139,6 +144,8 @@ class WindowTest : public ::testing::Test {
   MessageBoxes* realBoxes = nullptr;  // set before Create to show the program's own boxes instead
   FakeHidBackend hid;
   std::atomic<double> now{TestStart};
+  // Answers the window's save dialogs (proposed path, filter -> chosen path); none: cancelled.
+  std::function<QString(const QString&, const QString&)> saveAnswer;
   std::unique_ptr<TMainFrm> frm;
 };
 

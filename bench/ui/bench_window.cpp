@@ -48,7 +48,7 @@ void BM_StatusPacketMemory(benchmark::State& st) {
   QTemporaryDir dir;
   const QString appDir = dir.path() + QLatin1Char('/');
   SilentBoxes boxes;
-  TMainFrm frm({appDir, appDir + QStringLiteral("Param.ini"), appDir + QStringLiteral("Report/")},
+  TMainFrm frm({appDir, appDir + QStringLiteral("Param.ini"), appDir + QStringLiteral("Report/"), appDir},
                MainFrmServices{&boxes, nullptr, [] { return 45366.0; }, [](const std::string&) { return false; }});
   frm.show();
   ReaderHost& host = frm;

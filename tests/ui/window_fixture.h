@@ -74,7 +74,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     appDir = dir.path() + QLatin1Char('/');
-    paths = {appDir, appDir + QStringLiteral("Param.ini"), appDir + QStringLiteral("Report/")};
+    paths = {appDir, appDir + QStringLiteral("Param.ini"), appDir + QStringLiteral("Report/"), appDir};
     QDir(appDir).mkpath(QStringLiteral("ports"));
   }
   void TearDown() override {

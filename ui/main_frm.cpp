@@ -48,6 +48,7 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   ListComPorts();
   ChooseSavedPort();
   ApplyInterfaceLevel();
+  SetUpLinkWatch();
 
   for (int i : {8, 12, 13, 14, 15, 16, 17, 18}) Label[i]->clear();
   StatusPanel[2]->clear();
@@ -74,6 +75,7 @@ TMainFrm::~TMainFrm() {
 void TMainFrm::StartReader(const std::string& serialDevicePath) {
   Reader = new COMTread(Link, *this, serialDevicePath);
   Reader->start();
+  StartLinkWatch(Link.HidMode ? QString() : PortName);
 }
 
 void TMainFrm::ApplyInterfaceLevel() {
@@ -102,6 +104,7 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
   // reader has ended before the window goes away.
   closing_ = true;
   if (Reader) Reader->Terminate();
+  StopLinkWatch();
   if (Link.HidHandle) Link.HidHandle->Close();
   Recorder.EndCycle();
   StopReaderAndWait(Reader);

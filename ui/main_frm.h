@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "cycle/cycle_recorder.h"
 #include "cycle/lstorage.h"
@@ -16,6 +18,7 @@
 #include "ui/app_paths.h"
 #include "ui/logic/chart_navigation.h"
 #include "ui/logic/chart_state.h"
+#include "ui/logic/link_watch.h"
 #include "ui/logic/temperature_chart.h"
 #include "ui/qt_scroll_bar.h"
 
@@ -26,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QScrollBar;
+class QTimer;
 class QToolButton;
 class MessageBoxes;
 class PaintBox;
@@ -39,6 +43,8 @@ struct MainFrmServices {
   CycleRecorder::Clock clock;  // local date-time in days
   // Whether a serial device can be opened now; empty: ProbeSerialPort.
   std::function<bool(const std::string& device)> probePort;
+  // Monotonic time for the link indication; empty: the steady clock.
+  std::function<std::chrono::milliseconds()> steadyClock;
 };
 
 class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
@@ -65,6 +71,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::string DeviceKey;
   const AppPaths Paths;
   ChartState Chart;
+  // What status panel 0 tells about the link; nullopt while reading is off.
+  std::optional<LinkIndication> LinkShown;
 
   // Controls.
   QWidget* Panel1 = nullptr;
@@ -111,6 +119,14 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void SampleAppended();
   void ClearSelection();
 
+  // Link indication in status panel 0 while reading is on.
+  void SetUpLinkWatch();
+  void StartLinkWatch(const QString& portName);  // portName: shown once the port is open; empty for USB
+  void StopLinkWatch();
+  void RefreshLink();
+  LinkReading ReadLinkHealth() const;
+  std::chrono::milliseconds SteadyNow() const;
+
   // USB controller.
   void FindHidDevice();
   void TakeController(std::shared_ptr<OpenedHidDevice> device);
@@ -132,5 +148,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::unique_ptr<QtScrollBar> scrollBar1_, scrollBar2_;
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<ChartNavigation> navigation_;
+  LinkWatch linkWatch_{DefaultNoDataLimit};
+  QTimer* linkTimer_ = nullptr;
+  QString linkPortName_;
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
 };

@@ -98,6 +98,7 @@ void COMTread::RunHidLoop() {
 
 void COMTread::PublishPort(bool open, SerialError error) {
   if (StopRequested()) return;  // a stopped reader's session is over
+  if (open) link_.Health.WasOpen = true;
   link_.Health.PortError = error;
   link_.Health.PortOpen = open;
 }

@@ -18,6 +18,8 @@ class COMTread;
 struct LinkHealth {
   // The port or the USB device is open and being read.
   std::atomic<bool> PortOpen{false};
+  // It has been open at some time in this session: a failure now is a lost link.
+  std::atomic<bool> WasOpen{false};
   // While not open: why the last open failed, or HungUp when an open link died. None before the
   // first attempt and while open.
   std::atomic<SerialError> PortError{SerialError::None};
@@ -27,6 +29,7 @@ struct LinkHealth {
 
   void Reset() {
     PortOpen = false;
+    WasOpen = false;
     PortError = SerialError::None;
     PacketsHandedOn = 0;
     DamagedFrames = 0;

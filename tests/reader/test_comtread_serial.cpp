@@ -70,6 +70,7 @@ TEST_F(SerialReader, PortHeldElsewhereIsOpenedOnceFree) {
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return link.Health.PortError == SerialError::Busy; }, kDeadlineMs));
   EXPECT_FALSE(link.Health.PortOpen);
+  EXPECT_FALSE(link.Health.WasOpen);
   EXPECT_FALSE(link.ReaderStopped);  // it keeps trying
 
   holder.reset();
@@ -93,6 +94,7 @@ TEST_F(SerialReader, HungUpLineIsReadAgainWhenTheDeviceReturnsUnderItsName) {
   pty.HangUp();  // the adapter is pulled: its device goes away
   ASSERT_TRUE(QTest::qWaitFor([&] { return !link.Health.PortOpen; }, kDeadlineMs));
   EXPECT_NE(link.Health.PortError.load(), SerialError::None);
+  EXPECT_TRUE(link.Health.WasOpen);
   EXPECT_FALSE(link.ReaderStopped);
 
   PseudoTerminal returned;  // ... and comes back, reached by the same name

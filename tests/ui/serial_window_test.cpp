@@ -29,10 +29,10 @@ class SerialWindowTest : public WindowTest {
   // frame sent before has been handled once it shows too.
   void WaitUntilPortRead() {
     ASSERT_TRUE(WaitFor([&] {
-      pty.Write(StatusFrame(0x20, 0, 0, 0, 0));
+      line->Write(StatusFrame(0x20, 0, 0, 0, 0));
       return QTest::qWaitFor([&] { return Panel(2) == QStringLiteral("Открыт"); }, 50);
     }));
-    pty.Write(StatusFrame(0x00, 0, 0, 0, 0));
+    line->Write(StatusFrame(0x00, 0, 0, 0, 0));
     ASSERT_TRUE(WaitFor([&] { return Panel(2) == QStringLiteral("Закрыт"); }));
   }
   // Sends one status frame and waits until the window has handled it: the lamp flips, and a
@@ -40,13 +40,14 @@ class SerialWindowTest : public WindowTest {
   void Status(std::uint8_t flags, std::uint16_t tr, std::uint16_t ti, std::uint16_t te, std::uint8_t stage = 1) {
     const int glyph = frm->Recorder.GlyphIndex();
     const int rows = frm->Recorder.Recording() ? frm->Samples.RowCount : 0;
-    pty.Write(StatusFrame(flags, tr, ti, te, stage));
+    line->Write(StatusFrame(flags, tr, ti, te, stage));
     ASSERT_TRUE(WaitFor([&] { return frm->Recorder.GlyphIndex() != glyph; }));
     if (frm->Recorder.Recording()) {
       ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == rows + 1; }));
     }
   }
   PseudoTerminal pty;
+  PseudoTerminal* line = &pty;  // where the controller sends from now
 };
 
 TEST_F(SerialWindowTest, RecordsACycleFromTheWireToTheReportFile) {
@@ -78,6 +79,8 @@ TEST_F(SerialWindowTest, RecordsACycleFromTheWireToTheReportFile) {
   now = TestStart + OneSecond;
   Status(0x04, 183, 176, 150, 2);
   EXPECT_EQ(frm->Samples.RowCount, 2);
+  EXPECT_TRUE(WaitFor([&] { return frm->LinkShown->hint.ends_with("Поврежденных кадров за сеанс: 1"); }));
+  EXPECT_EQ(LinkLevelShown(), LinkLevel::Good);
   EXPECT_EQ(frm->Label[3]->text(), QStringLiteral("183 °C"));
   EXPECT_EQ(frm->Label[5]->text(), QStringLiteral("150 °C"));
 
@@ -211,19 +214,80 @@ TEST_F(SerialWindowTest, APortHeldByAnotherProgram) {
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Не обнаружено ни одного COM-порта!"));
     frm.reset();
   }
-  // Free at start, held when reading is switched on: reading shows as on and nothing arrives.
+  // Free at start, held when reading is switched on: reading shows as on, status panel 0 says why
+  // nothing arrives, and the port is read as soon as the other program lets it go.
   Create();
   ASSERT_EQ(frm->PortName, QStringLiteral("COM201"));
-  const auto holder = NewSerialPort();
+  auto holder = NewSerialPort();
   ASSERT_TRUE(holder->Open(pty.SlavePath()));
   frm->N3Click();
   EXPECT_TRUE(frm->N3->isChecked());
-  EXPECT_TRUE(WaitFor([&] { return frm->Link.ReaderStopped.load(); }));
-  pty.Write(StatusFrame(0x20, 1, 2, 3));
-  QTest::qWait(100);  // nothing may arrive: there is no event to wait for
+  ASSERT_TRUE(WaitFor([&] { return LinkHintStartsWith("Порт не открыт: порт занят другой программой"); }));
+  EXPECT_EQ(LinkLevelShown(), LinkLevel::Fault);
+  EXPECT_TRUE(frm->StatusPanel[0]->autoFillBackground());
   EXPECT_EQ(Panel(2), QString());
-  frm->N3Click();
+  EXPECT_EQ(boxes.shown.size(), 1u);  // only the one at the first start
+
+  holder.reset();
+  WaitUntilPortRead();
+  EXPECT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); }));
+  EXPECT_FALSE(frm->StatusPanel[0]->autoFillBackground());
+
+  frm->N3Click();  // reading off: no indication any more
   EXPECT_FALSE(frm->N3->isChecked());
+  EXPECT_FALSE(frm->LinkShown);
+  EXPECT_TRUE(frm->StatusPanel[0]->toolTip().isEmpty());
+}
+
+TEST_F(SerialWindowTest, ALinkLostMidCycleComesBackByItselfAndTheCycleGoesOn) {
+  StartReading();
+  Status(0x04, 25, 26, 24);  // the cycle starts
+  frm->Edit1->setText(QStringLiteral("reconnected"));
+
+  pty.HangUp();  // the adapter is pulled
+  ASSERT_TRUE(WaitFor([&] { return LinkHintStartsWith("Связь потеряна: "); }));
+  EXPECT_EQ(LinkLevelShown(), LinkLevel::Fault);
+  EXPECT_EQ(Panel(1), QStringLiteral("OK"));  // still recording
+  EXPECT_TRUE(frm->N3->isChecked());
+
+  // Ten seconds later it is back, under the same COM name; nobody clicks anything.
+  now = TestStart + 10 * OneSecond;
+  PseudoTerminal returned;
+  LinkPort(201, returned.SlavePath());
+  line = &returned;
+  ASSERT_TRUE(WaitFor([&] {
+    returned.Write(StatusFrame(0x04, 77, 78, 79));
+    return QTest::qWaitFor([&] { return frm->Samples.RowCount > 1; }, 50);
+  }));
+  EXPECT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); }));
+  EXPECT_EQ(Panel(0), QStringLiteral("COM201"));
+
+  now = TestStart + 11 * OneSecond;
+  Status(0x00, 0, 0, 0);  // the cycle ends
+  ASSERT_EQ(boxes.Questions(), 1);
+  const QByteArray report = ReadFile(ReportPath());
+  EXPECT_TRUE(report.startsWith(QByteArray::fromStdString(std::string(ReportHeader) +
+                                                           "00:00\t25\t26\t24\r\n00:10\t77\t78\t79\r\n")))
+      << report.toStdString();
+  EXPECT_TRUE(report.endsWith("reconnected\r\n"));
+}
+
+TEST_F(SerialWindowTest, SilenceLongerThanTheSettingIsShownUntilTheNextPacket) {
+  StartReading("[Связь]\r\nНет_данных_секунд=3\r\n");
+  ASSERT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); }));
+
+  // The clock runs on while nothing arrives.
+  ASSERT_TRUE(WaitFor([&] {
+    steadyMs += 100;
+    return LinkLevelShown() == LinkLevel::NoData;
+  }));
+  EXPECT_TRUE(LinkHintStartsWith("Нет данных от устройства "));
+  EXPECT_GE(steadyMs.load(), 3000);
+  EXPECT_TRUE(frm->StatusPanel[0]->autoFillBackground());
+
+  Status(0x00, 1, 2, 3);
+  EXPECT_TRUE(WaitFor([&] { return LinkLevelShown() == LinkLevel::Good; }));
+  EXPECT_TRUE(ReadFile(paths.IniPath).contains("Нет_данных_секунд=3"));  // read, never rewritten
 }
 
 TEST_F(SerialWindowTest, InterfaceLevel) {

@@ -1,6 +1,6 @@
 #pragma once
 // A main window on a temporary program folder, with a pseudo-terminal linked as a COM port, a fake
-// USB HID backend, scripted message boxes and a clock the test moves.
+// USB HID backend, scripted message boxes and clocks the test moves.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <functional>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -104,7 +105,10 @@ class WindowTest : public ::testing::Test {
     auto probe = [ports](const std::string& device) {
       return device.starts_with(ports) && ProbeSerialPort(device);
     };
-    frm = std::make_unique<TMainFrm>(paths, MainFrmServices{&boxes, &hid, [this] { return now.load(); }, probe});
+    frm = std::make_unique<TMainFrm>(
+        paths, MainFrmServices{&boxes, &hid, [this] { return now.load(); }, probe,
+                               [this] { return std::chrono::milliseconds(steadyMs.load()); }});
+    frm->Link.ReopenInterval = std::chrono::milliseconds(20);  // a lost port is looked for often
     frm->show();
   }
 
@@ -123,6 +127,12 @@ class WindowTest : public ::testing::Test {
     return condition();
   }
   QString Panel(int i) const { return frm->StatusPanel[i]->text(); }
+  // The link indication of status panel 0 (none while reading is off).
+  LinkLevel LinkLevelShown() const { return frm->LinkShown ? frm->LinkShown->level : LinkLevel::Good; }
+  bool LinkHintStartsWith(const char* text) const {
+    return frm->LinkShown && frm->LinkShown->hint.starts_with(text) &&
+           frm->StatusPanel[0]->toolTip() == QString::fromStdString(frm->LinkShown->hint);
+  }
   QString ReportPath(const char* stamp = "2024.03.15 14.05.09") const {
     return paths.ReportDir + QString::fromUtf8(stamp) + QStringLiteral(".xls");
   }
@@ -133,6 +143,7 @@ class WindowTest : public ::testing::Test {
   ScriptedBoxes boxes;
   FakeHidBackend hid;
   std::atomic<double> now{TestStart};
+  std::atomic<std::int64_t> steadyMs{0};  // the link indication's monotonic clock, moved by the test
   std::unique_ptr<TMainFrm> frm;
 };
 

@@ -31,7 +31,6 @@ std::chrono::seconds NoDataLimitFromSetting(const std::string& value) {
 void LinkWatch::Start(const LinkReading& first, std::chrono::milliseconds now) {
   packetsSeen_ = first.packets;
   lastPacketAt_ = now;
-  everOpen_ = false;
 }
 
 LinkIndication LinkWatch::Look(const LinkReading& reading, std::chrono::milliseconds now) {
@@ -39,13 +38,12 @@ LinkIndication LinkWatch::Look(const LinkReading& reading, std::chrono::millisec
     packetsSeen_ = reading.packets;
     lastPacketAt_ = now;
   }
-  everOpen_ = everOpen_ || reading.portOpen;
   const std::string damaged = ". Поврежденных кадров за сеанс: " + std::to_string(reading.damaged);
 
   // Not open with a reason: the reader is trying again. Not open without one: the first attempt
   // has not ended yet.
   if (!reading.portOpen && reading.error != SerialError::None) {
-    const char* what = everOpen_ ? "Связь потеряна: " : "Порт не открыт: ";
+    const char* what = reading.wasOpen ? "Связь потеряна: " : "Порт не открыт: ";
     return {LinkLevel::Fault, what + std::string(Reason(reading.error)) + ", ожидание подключения" + damaged};
   }
   const auto silence = std::chrono::duration_cast<std::chrono::seconds>(now - lastPacketAt_);

@@ -24,6 +24,7 @@ struct LinkIndication {
 // One look at the reader's LinkHealth.
 struct LinkReading {
   bool portOpen = false;
+  bool wasOpen = false;  // open at some time in this session
   SerialError error = SerialError::None;
   std::uint32_t packets = 0;  // handed on in this session
   std::uint32_t damaged = 0;  // frames dropped as damaged in this session
@@ -47,5 +48,4 @@ class LinkWatch {
   std::chrono::seconds noDataLimit_;
   std::uint32_t packetsSeen_ = 0;
   std::chrono::milliseconds lastPacketAt_{0};
-  bool everOpen_ = false;  // the port was open in this session: a failure now is a lost link
 };

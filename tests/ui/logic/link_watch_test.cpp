@@ -11,9 +11,9 @@ using std::chrono::seconds;
 const std::string NoDamage = ". Поврежденных кадров за сеанс: 0";
 
 LinkReading Open(std::uint32_t packets, std::uint32_t damaged = 0) {
-  return {true, SerialError::None, packets, damaged};
+  return {true, true, SerialError::None, packets, damaged};
 }
-LinkReading Closed(SerialError error) { return {false, error, 0, 0}; }
+LinkReading Closed(SerialError error) { return {false, false, error, 0, 0}; }
 
 TEST(LinkWatch, SilenceLongerThanTheLimitIsShownUntilTheNextPacket) {
   LinkWatch watch(seconds(5));
@@ -52,10 +52,10 @@ TEST(LinkWatch, APortThatIsNotOpenSaysWhyAndWhetherItHadBeenOpen) {
   watch.Start({}, milliseconds(0));
   watch.Look(Closed(SerialError::Busy), milliseconds(100));
   EXPECT_EQ(watch.Look(Open(0), milliseconds(2100)).level, LinkLevel::Good);
-  EXPECT_EQ(watch.Look({false, SerialError::HungUp, 4, 1}, milliseconds(3000)),
+  EXPECT_EQ(watch.Look({false, true, SerialError::HungUp, 4, 1}, milliseconds(3000)),
             (LinkIndication{LinkLevel::Fault, "Связь потеряна: устройство отключено, ожидание подключения. "
                                               "Поврежденных кадров за сеанс: 1"}));
-  EXPECT_EQ(watch.Look({false, SerialError::Missing, 4, 1}, milliseconds(60000)).hint,
+  EXPECT_EQ(watch.Look({false, true, SerialError::Missing, 4, 1}, milliseconds(60000)).hint,
             "Связь потеряна: устройство не найдено, ожидание подключения. Поврежденных кадров за сеанс: 1");
   // Back: quiet since its last packet long ago, until the next one comes.
   EXPECT_EQ(watch.Look(Open(4, 1), milliseconds(62000)).level, LinkLevel::NoData);

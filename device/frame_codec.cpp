@@ -89,6 +89,12 @@ bool FrameDecoder::ScanReport(const std::uint8_t* report, std::size_t length) {
   return false;
 }
 
+void FrameDecoder::LinkLost() {
+  if (fillLen_ > 0) Damaged();
+  fillLen_ = 0;
+  escapeFlag_ = false;
+}
+
 void FrameDecoder::Dispatch() {
   const std::uint8_t length = frameBuf_[LengthIndex];
   switch (frameBuf_[CommandIndex]) {

@@ -46,6 +46,9 @@ class FrameDecoder {
   // dispatched frame. State carries over between reports. Returns true when a frame passed its
   // checksum and so ended the scan, whether or not its command is one that is handed on.
   bool ScanReport(const std::uint8_t* report, std::size_t length);
+  // The link was lost and is opened again: a frame being assembled can never be completed, so it
+  // is dropped (as damaged) before bytes of the new connection could complete it.
+  void LinkLost();
 
   const FrameBuffer& FrameBuf() const { return frameBuf_; }
   const FrameCounts& Counts() const { return counts_; }

@@ -51,6 +51,8 @@ void COMTread::RunSerialLoop() {
       PublishPort(true, SerialError::None);
       ReadUntilLost(*port, buffer);
       port->Close();  // the reader owns the port: no one else closes it
+      decoder_.LinkLost();
+      PublishCounts();
     }
     PublishPort(false, port->Error());
     PauseBeforeReopen();

@@ -159,4 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
         HidCase{"Profile31", {"02 FF 01 1F 1B " + Repeat("10 00 ", 13) + "00 0B"}, {true}, {"profile 1F:" + ProfilePayload}}),
     [](const testing::TestParamInfo<HidCase>& info) { return std::string(info.param.name); });
 
+TEST(SerialDecoderLinkLost, TheFrameCutOffCannotBeCompletedByTheNextConnection) {
+  Harness h;
+  const std::vector<std::uint8_t> frame = Hex(Status25);
+  for (std::size_t i = 0; i < 7; ++i) h.decoder->ParseByte(frame[i]);
+  h.decoder->LinkLost();
+  for (std::size_t i = 7; i < frame.size(); ++i) h.decoder->ParseByte(frame[i]);  // the rest, after reconnecting
+  EXPECT_TRUE(h.handoff.calls.empty());
+  EXPECT_EQ(h.decoder->Counts().damaged, 1u);
+
+  h.decoder->LinkLost();  // nothing open: nothing more is counted
+  for (std::uint8_t b : frame) h.decoder->ParseByte(b);
+  EXPECT_EQ(Describe(h.handoff.calls), Status25Calls);
+  EXPECT_EQ(h.decoder->Counts().damaged, 1u);
+}
+
 }  // namespace

@@ -87,11 +87,13 @@ TEST_F(SerialReader, HungUpLineIsReadAgainWhenTheDeviceReturnsUnderItsName) {
   std::filesystem::create_symlink(pty.SlavePath(), name);
   link.ReopenInterval = std::chrono::milliseconds(20);
   StartReader(name.string());
-  pty.Write(StatusFrame(70, kRunning));
+  // The adapter is pulled in the middle of a frame: its device goes away.
+  const std::vector<std::uint8_t> cut = StatusFrame(72, kRunning);
+  pty.Write(Joined({StatusFrame(70, kRunning), {cut.begin(), cut.begin() + 7}}));
   ASSERT_TRUE(WaitForEvents(3));
   ASSERT_TRUE(link.Health.PortOpen);
-
-  pty.HangUp();  // the adapter is pulled: its device goes away
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pty.Queued() == 0; }, kDeadlineMs));
+  pty.HangUp();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !link.Health.PortOpen; }, kDeadlineMs));
   EXPECT_NE(link.Health.PortError.load(), SerialError::None);
   EXPECT_TRUE(link.Health.WasOpen);
@@ -100,13 +102,15 @@ TEST_F(SerialReader, HungUpLineIsReadAgainWhenTheDeviceReturnsUnderItsName) {
   PseudoTerminal returned;  // ... and comes back, reached by the same name
   std::filesystem::remove(name);
   std::filesystem::create_symlink(returned.SlavePath(), name);
-  returned.Write(StatusFrame(71, kRunning));
+  // The rest of the frame that was cut off cannot complete it.
+  returned.Write(Joined({{cut.begin() + 7, cut.end()}, StatusFrame(71, kRunning)}));
   ASSERT_TRUE(WaitForEvents(6));
   EXPECT_EQ(host.Events(), (std::vector<std::string>{"status 70@ui", "log@reader", "append 70@ui", "status 71@ui",
                                                      "log@reader", "append 71@ui"}));
   EXPECT_TRUE(link.Health.PortOpen);
   EXPECT_EQ(link.Health.PortError.load(), SerialError::None);
   EXPECT_TRUE(QTest::qWaitFor([&] { return link.Health.PacketsHandedOn == 2u; }, kDeadlineMs));
+  EXPECT_EQ(link.Health.DamagedFrames.load(), 1u);
 }
 
 TEST_F(SerialReader, StopEndsTheRetriesAtOnce) {

@@ -272,6 +272,27 @@ TEST_F(SerialWindowTest, ALinkLostMidCycleComesBackByItselfAndTheCycleGoesOn) {
   EXPECT_TRUE(report.endsWith("reconnected\r\n"));
 }
 
+TEST_F(SerialWindowTest, SwitchingOffAndOnWhileFramesPourInReadsTheLineAgainEveryTime) {
+  StartReading();
+  std::atomic<bool> stop{false};
+  std::thread feeder([&] {
+    while (!stop) pty.TryWrite(StatusFrame(0x20, 30, 31, 32));
+  });
+  // A new reader may find the port still held by the one before it: it takes it a moment later.
+  for (int i = 0; i < 5; ++i) {
+    frm->N3Click();
+    EXPECT_FALSE(frm->LinkShown);
+    frm->N3Click();
+    EXPECT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); })) << "round " << i;
+  }
+  frm->N3Click();
+  stop = true;
+  feeder.join();
+  EXPECT_TRUE(WaitFor([&] { return frm->Link.ReaderStopped.load() && !frm->Reader; }));
+  EXPECT_TRUE(ProbeSerialPort(pty.SlavePath()));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(SerialWindowTest, SilenceLongerThanTheSettingIsShownUntilTheNextPacket) {
   StartReading("[Связь]\r\nНет_данных_секунд=3\r\n");
   ASSERT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); }));

@@ -46,7 +46,11 @@ void CycleRecorder::ToggleRecording() {
 void CycleRecorder::EndCycle() {
   if (!file_.IsOpen()) return;
   file_.Finish(DescriptionLine(view_.Description()));
-  if (!view_.AskKeepReport(reportPath_)) std::remove(reportPath_.c_str());
+  view_.ReportFinished(reportPath_);
+  if (!view_.AskKeepReport(reportPath_)) {
+    std::remove(reportPath_.c_str());
+    view_.ReportDiscarded(reportPath_);
+  }
   view_.ReportClosed();
 }
 

@@ -7,14 +7,18 @@
 #include <QString>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "analysis/conformance.h"
+#include "analysis/cycle_collector.h"
 #include "cycle/cycle_recorder.h"
 #include "cycle/lstorage.h"
 #include "device/reader/comtread.h"
 #include "device/reader/link_state.h"
 #include "platform/hid/hid_backend.h"
+#include "record/cycle_record.h"
 #include "ui/app_paths.h"
 #include "ui/logic/chart_navigation.h"
 #include "ui/logic/chart_state.h"
@@ -35,6 +39,9 @@ class MessageBoxes;
 class PaintBox;
 class QPainter;
 class TOpnRep;
+class TAnalysisFrm;
+class Canvas;
+struct ProfilePanel;
 
 // What the window uses of the system; tests put their own in.
 struct MainFrmServices {
@@ -58,6 +65,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void NCOM1Click(QAction* item);
   void N4Click();
   void N6Click();
+  void AnalysisItemClick();
   void ShowInstance();
   // USB controller arrival and removal notices, with the interface path.
   void DeviceChange(HidChange change, const std::string& interfacePath);
@@ -73,6 +81,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   ChartState Chart;
   // What status panel 0 tells about the link; nullopt while reading is off.
   std::optional<LinkIndication> LinkShown;
+  CycleCollector Collector;  // the profiles, stages and samples of the recorded cycle, for its analysis
 
   // Controls.
   QWidget* Panel1 = nullptr;
@@ -88,6 +97,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::array<QLabel*, 4> StatusPanel{};
   QMenu *N1 = nullptr, *N2 = nullptr, *N5 = nullptr;
   QAction *N3 = nullptr, *N4 = nullptr, *N6 = nullptr;
+  QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
+  TAnalysisFrm* AnalysisFrm = nullptr;  // the analysis window, made on first use
   QActionGroup* PortGroup = nullptr;
 
  protected:
@@ -109,6 +120,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::string Description() override;
   bool AskKeepReport(const std::string& reportPath) override;
   void ReportClosed() override;
+  void ReportFinished(const std::string& reportPath) override;
+  void ReportDiscarded(const std::string& reportPath) override;
 
   // Chart, readout and profile panel.
   void SetUpChart();
@@ -118,6 +131,18 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void RefreshReadout();
   void SampleAppended();
   void ClearSelection();
+  void ApplyProfilePanel(const ProfilePanel& panel);
+
+  // Cycle analysis.
+  void CreateAnalysisMenu();
+  void RefreshAnalysis();  // when the analysis window is open
+  CycleData LoadedCycleData() const;  // the loaded report's samples, with its record when it has one
+  std::optional<ThermalProfile> ShownProfile() const;
+  void PaintProfileLines(Canvas& canvas) const;
+  std::string LinkSource() const;
+  void ShowLoadedReport(const std::filesystem::path& reportPath);
+  void ShowLiveProfilePanel();  // the last live profile again, after a record's
+  void CycleCollecting(bool recording);
 
   // Link indication in status panel 0 while reading is on.
   void SetUpLinkWatch();
@@ -152,4 +177,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   QTimer* linkTimer_ = nullptr;
   QString linkPortName_;
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
+  AnalysisSettings analysisSettings_;
+  bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
+  std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
+  bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile
 };

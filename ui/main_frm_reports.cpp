@@ -44,6 +44,7 @@ void TMainFrm::N4Click() {
   PaintBox3->update();
   Edit1->setReadOnly(true);
   Label[8]->clear();
+  ShowLoadedReport(ReportFilePath(reportDir, name));
 }
 
 void TMainFrm::N6Click() {

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     QtMessageBoxes boxes;
     HidapiBackend hid;
     TMainFrm window(SetAppPaths(ExecutablePath(), QStringLiteral("Param.ini")),
-                    MainFrmServices{&boxes, &hid, [] { return NowLocalDateTime(); }, {}});
+                    MainFrmServices{&boxes, &hid, [] { return NowLocalDateTime(); }, {}, {}});
     QObject::connect(&instance, &SingleInstance::showRequested, &window, &TMainFrm::ShowInstance);
     instance.Listen();
     window.show();

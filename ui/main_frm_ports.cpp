@@ -14,14 +14,14 @@
 
 void TMainFrm::ListComPorts() {
   N5->clear();
-  const std::string appDir = Paths.AppDir.toStdString();
+  const std::string dataDir = Paths.DataDir.toStdString();
   const auto probe = services_.probePort ? services_.probePort : ProbeSerialPort;
-  for (const int n : PresentComPorts(appDir, probe)) {
+  for (const int n : PresentComPorts(dataDir, probe)) {
     auto* item = new QAction(QStringLiteral("COM%1").arg(n), N5);
     item->setData(n);
     item->setCheckable(true);
     item->setActionGroup(PortGroup);
-    item->setStatusTip(QString::fromStdString(ComDevicePath(appDir, n)));
+    item->setStatusTip(QString::fromStdString(ComDevicePath(dataDir, n)));
     connect(item, &QAction::triggered, this, [this, item] { NCOM1Click(item); });
     N5->addAction(item);
   }
@@ -57,7 +57,7 @@ void TMainFrm::NCOM1Click(QAction* item) {
 void TMainFrm::OpenComPort() {
   // The reader opens the port on its own thread and keeps trying while it cannot. Status panel 0
   // shows the port's name once it is open, and meanwhile why it is not (RefreshLink).
-  StartReader(ComDevicePath(Paths.AppDir.toStdString(), PortName.mid(3).toInt()));
+  StartReader(ComDevicePath(Paths.DataDir.toStdString(), PortName.mid(3).toInt()));
 }
 
 void TMainFrm::N3Click() {

@@ -70,7 +70,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     appDir = dir.path() + QLatin1Char('/');
-    paths = {appDir, appDir + QStringLiteral("Param.ini"), appDir + QStringLiteral("Report/")};
+    paths = {appDir, appDir + QStringLiteral("Param.ini"), appDir + QStringLiteral("Report/"), appDir};
     QDir(appDir).mkpath(QStringLiteral("ports"));
   }
   void TearDown() override {
@@ -105,8 +105,11 @@ class WindowTest : public ::testing::Test {
     auto probe = [ports](const std::string& device) {
       return device.starts_with(ports) && ProbeSerialPort(device);
     };
+    auto askSavePath = [this](const QString& proposed, const QString& filter) {
+      return saveAnswer ? saveAnswer(proposed, filter) : QString();
+    };
     frm = std::make_unique<TMainFrm>(
-        paths, MainFrmServices{&boxes, &hid, [this] { return now.load(); }, probe,
+        paths, MainFrmServices{&boxes, &hid, [this] { return now.load(); }, probe, askSavePath,
                                [this] { return std::chrono::milliseconds(steadyMs.load()); }});
     frm->Link.ReopenInterval = std::chrono::milliseconds(20);  // a lost port is looked for often
     frm->show();
@@ -144,6 +147,8 @@ class WindowTest : public ::testing::Test {
   FakeHidBackend hid;
   std::atomic<double> now{TestStart};
   std::atomic<std::int64_t> steadyMs{0};  // the link indication's monotonic clock, moved by the test
+  // Answers the window's save dialogs (proposed path, filter -> chosen path); none: cancelled.
+  std::function<QString(const QString&, const QString&)> saveAnswer;
   std::unique_ptr<TMainFrm> frm;
 };
 

@@ -53,6 +53,7 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   ListComPorts();
   ChooseSavedPort();
   ApplyInterfaceLevel();
+  SetUpLinkWatch();
 
   for (int i : {8, 12, 13, 14, 15, 16, 17, 18}) Label[i]->clear();
   StatusPanel[2]->clear();
@@ -82,6 +83,7 @@ TMainFrm::~TMainFrm() {
 void TMainFrm::StartReader(const std::string& serialDevicePath) {
   Reader = new COMTread(Link, *this, serialDevicePath);
   Reader->start();
+  StartLinkWatch(Link.HidMode ? QString() : PortName);
 }
 
 void TMainFrm::ApplyInterfaceLevel() {
@@ -110,6 +112,7 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
   // make sure the reader has ended before the window goes away.
   closing_ = true;
   if (Reader) Reader->Terminate();
+  StopLinkWatch();
   if (Link.HidHandle) Link.HidHandle->Close();
   Recorder.EndCycle();
   AskPendingQuestions();

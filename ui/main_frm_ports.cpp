@@ -55,10 +55,9 @@ void TMainFrm::NCOM1Click(QAction* item) {
 }
 
 void TMainFrm::OpenComPort() {
-  // The reader opens the port on its own thread; when the open fails it ends at once and nothing
-  // arrives, while reading still shows as on.
+  // The reader opens the port on its own thread and keeps trying while it cannot. Status panel 0
+  // shows the port's name once it is open, and meanwhile why it is not (RefreshLink).
   StartReader(ComDevicePath(Paths.DataDir.toStdString(), PortName.mid(3).toInt()));
-  StatusPanel[0]->setText(PortName);
 }
 
 void TMainFrm::N3Click() {
@@ -82,6 +81,7 @@ void TMainFrm::N3Click() {
 }
 
 void TMainFrm::SetReadingChecked(bool checked) {
+  if (!checked) StopLinkWatch();  // reading off: panel 0 has nothing to tell about the link
   // The menu item and the toggle button always show the same state.
   n3Checked_ = checked;
   N3->setChecked(checked);

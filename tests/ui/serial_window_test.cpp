@@ -11,6 +11,7 @@
 
 #include "cycle/report_format.h"
 #include "platform/serial_port.h"
+#include "record/cycle_record.h"
 #include "ui/paint_box.h"
 #include "window_fixture.h"
 
@@ -87,6 +88,8 @@ TEST_F(SerialWindowTest, RecordsACycleFromTheWireToTheReportFile) {
   now = TestStart + OneSecond;
   Status(0x04, 183, 176, 150, 2);
   EXPECT_EQ(frm->Samples.RowCount, 2);
+  EXPECT_TRUE(WaitFor([&] { return frm->LinkShown->hint.ends_with("Поврежденных кадров за сеанс: 1"); }));
+  EXPECT_EQ(LinkLevelShown(), LinkLevel::Good);
   EXPECT_EQ(frm->Label[3]->text(), QStringLiteral("183 °C"));
   EXPECT_EQ(frm->Label[5]->text(), QStringLiteral("150 °C"));
 
@@ -335,19 +338,107 @@ TEST_F(SerialWindowTest, APortHeldByAnotherProgram) {
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Не обнаружено ни одного COM-порта!"));
     frm.reset();
   }
-  // Free at start, held when reading is switched on: reading shows as on and nothing arrives.
+  // Free at start, held when reading is switched on: reading shows as on, status panel 0 says why
+  // nothing arrives, and the port is read as soon as the other program lets it go.
   Create();
   ASSERT_EQ(frm->PortName, QStringLiteral("COM201"));
-  const auto holder = NewSerialPort();
+  auto holder = NewSerialPort();
   ASSERT_TRUE(holder->Open(pty.SlavePath()));
   frm->N3Click();
   EXPECT_TRUE(frm->N3->isChecked());
-  EXPECT_TRUE(WaitFor([&] { return frm->Link.ReaderStopped.load(); }));
-  pty.Write(StatusFrame(0x20, 1, 2, 3));
-  QTest::qWait(100);  // nothing may arrive: there is no event to wait for
+  ASSERT_TRUE(WaitFor([&] { return LinkHintStartsWith("Порт не открыт: порт занят другой программой"); }));
+  EXPECT_EQ(LinkLevelShown(), LinkLevel::Fault);
+  EXPECT_TRUE(frm->StatusPanel[0]->autoFillBackground());
   EXPECT_EQ(Panel(2), QString());
-  frm->N3Click();
+  EXPECT_EQ(boxes.shown.size(), 1u);  // only the one at the first start
+
+  holder.reset();
+  WaitUntilPortRead();
+  EXPECT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); }));
+  EXPECT_FALSE(frm->StatusPanel[0]->autoFillBackground());
+
+  frm->N3Click();  // reading off: no indication any more
   EXPECT_FALSE(frm->N3->isChecked());
+  EXPECT_FALSE(frm->LinkShown);
+  EXPECT_TRUE(frm->StatusPanel[0]->toolTip().isEmpty());
+}
+
+TEST_F(SerialWindowTest, ALinkLostMidCycleComesBackByItselfAndTheCycleGoesOn) {
+  StartReading();
+  Status(0x04, 25, 26, 24);  // the cycle starts
+  frm->Edit1->setText(QStringLiteral("reconnected"));
+
+  pty.HangUp();  // the adapter is pulled
+  ASSERT_TRUE(WaitFor([&] { return LinkHintStartsWith("Связь потеряна: "); }));
+  EXPECT_EQ(LinkLevelShown(), LinkLevel::Fault);
+  EXPECT_EQ(Panel(1), QStringLiteral("OK"));  // still recording
+  EXPECT_TRUE(frm->N3->isChecked());
+
+  // Ten seconds later it is back, under the same COM name; nobody clicks anything.
+  now = TestStart + 10 * OneSecond;
+  PseudoTerminal returned;
+  LinkPort(201, returned.SlavePath());
+  line = &returned;
+  ASSERT_TRUE(WaitFor([&] {
+    returned.Write(StatusFrame(0x04, 77, 78, 79));
+    return QTest::qWaitFor([&] { return frm->Samples.RowCount > 1; }, 50);
+  }));
+  EXPECT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); }));
+  EXPECT_EQ(Panel(0), QStringLiteral("COM201"));
+
+  now = TestStart + 11 * OneSecond;
+  Status(0x00, 0, 0, 0);  // the cycle ends
+  ASSERT_EQ(boxes.Questions(), 1);
+  const QByteArray report = ReadFile(ReportPath());
+  EXPECT_TRUE(report.startsWith(QByteArray::fromStdString(std::string(ReportHeader) +
+                                                           "00:00\t25\t26\t24\r\n00:10\t77\t78\t79\r\n")))
+      << report.toStdString();
+  EXPECT_TRUE(report.endsWith("reconnected\r\n"));
+  // The record beside the report keeps the interval without frames.
+  const std::optional<CycleRecord> record = ReadCycleRecord(RecordPathFor(ReportPath().toStdString()));
+  ASSERT_TRUE(record && record->analysis.metrics);
+  ASSERT_FALSE(record->analysis.metrics->gaps.empty());
+  EXPECT_NEAR(record->analysis.metrics->gaps[0].fromSeconds, 0, 1e-3);
+  EXPECT_NEAR(record->analysis.metrics->gaps[0].toSeconds, 10, 1e-3);
+}
+
+TEST_F(SerialWindowTest, SwitchingOffAndOnWhileFramesPourInReadsTheLineAgainEveryTime) {
+  StartReading();
+  std::atomic<bool> stop{false};
+  std::thread feeder([&] {
+    while (!stop) pty.TryWrite(StatusFrame(0x20, 30, 31, 32));
+  });
+  // A new reader may find the port still held by the one before it: it takes it a moment later.
+  for (int i = 0; i < 5; ++i) {
+    frm->N3Click();
+    EXPECT_FALSE(frm->LinkShown);
+    frm->N3Click();
+    EXPECT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); })) << "round " << i;
+  }
+  frm->N3Click();
+  stop = true;
+  feeder.join();
+  EXPECT_TRUE(WaitFor([&] { return frm->Link.ReaderStopped.load() && !frm->Reader; }));
+  EXPECT_TRUE(ProbeSerialPort(pty.SlavePath()));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SerialWindowTest, SilenceLongerThanTheSettingIsShownUntilTheNextPacket) {
+  StartReading("[Связь]\r\nНет_данных_секунд=3\r\n");
+  ASSERT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); }));
+
+  // The clock runs on while nothing arrives.
+  ASSERT_TRUE(WaitFor([&] {
+    steadyMs += 100;
+    return LinkLevelShown() == LinkLevel::NoData;
+  }));
+  EXPECT_TRUE(LinkHintStartsWith("Нет данных от устройства "));
+  EXPECT_GE(steadyMs.load(), 3000);
+  EXPECT_TRUE(frm->StatusPanel[0]->autoFillBackground());
+
+  Status(0x00, 1, 2, 3);
+  EXPECT_TRUE(WaitFor([&] { return LinkLevelShown() == LinkLevel::Good; }));
+  EXPECT_TRUE(ReadFile(paths.IniPath).contains("Нет_данных_секунд=3"));  // read, never rewritten
 }
 
 TEST_F(SerialWindowTest, InterfaceLevel) {

@@ -1,6 +1,6 @@
 #pragma once
 // A main window on a temporary program folder, with a pseudo-terminal linked as a COM port, a fake
-// USB HID backend, scripted message boxes and a clock the test moves.
+// USB HID backend, scripted message boxes and clocks the test moves.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <functional>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -113,8 +114,10 @@ class WindowTest : public ::testing::Test {
       return saveAnswer ? saveAnswer(proposed, filter) : QString();
     };
     MessageBoxes* shownBoxes = realBoxes ? realBoxes : &boxes;
-    frm = std::make_unique<TMainFrm>(paths, MainFrmServices{shownBoxes, &hid, [this] { return now.load(); }, probe,
-                                                            askSavePath});
+    frm = std::make_unique<TMainFrm>(
+        paths, MainFrmServices{shownBoxes, &hid, [this] { return now.load(); }, probe, askSavePath,
+                               [this] { return std::chrono::milliseconds(steadyMs.load()); }});
+    frm->Link.ReopenInterval = std::chrono::milliseconds(20);  // a lost port is looked for often
     frm->show();
   }
 
@@ -133,6 +136,12 @@ class WindowTest : public ::testing::Test {
     return condition();
   }
   QString Panel(int i) const { return frm->StatusPanel[i]->text(); }
+  // The link indication of status panel 0 (none while reading is off).
+  LinkLevel LinkLevelShown() const { return frm->LinkShown ? frm->LinkShown->level : LinkLevel::Good; }
+  bool LinkHintStartsWith(const char* text) const {
+    return frm->LinkShown && frm->LinkShown->hint.starts_with(text) &&
+           frm->StatusPanel[0]->toolTip() == QString::fromStdString(frm->LinkShown->hint);
+  }
   QString ReportPath(const char* stamp = "2024.03.15 14.05.09") const {
     return paths.ReportDir + QString::fromUtf8(stamp) + QStringLiteral(".xls");
   }
@@ -144,6 +153,7 @@ class WindowTest : public ::testing::Test {
   MessageBoxes* realBoxes = nullptr;  // set before Create to show the program's own boxes instead
   FakeHidBackend hid;
   std::atomic<double> now{TestStart};
+  std::atomic<std::int64_t> steadyMs{0};  // the link indication's monotonic clock, moved by the test
   // Answers the window's save dialogs (proposed path, filter -> chosen path); none: cancelled.
   std::function<QString(const QString&, const QString&)> saveAnswer;
   std::unique_ptr<TMainFrm> frm;
@@ -180,10 +190,10 @@ class SerialWindowTest : public WindowTest {
   // frame sent before has been handled once it shows too.
   void WaitUntilPortRead() {
     ASSERT_TRUE(WaitFor([&] {
-      pty.Write(StatusFrame(0x20, 0, 0, 0, 0));
+      line->Write(StatusFrame(0x20, 0, 0, 0, 0));
       return QTest::qWaitFor([&] { return Panel(2) == QStringLiteral("Открыт"); }, 50);
     }));
-    pty.Write(StatusFrame(0x00, 0, 0, 0, 0));
+    line->Write(StatusFrame(0x00, 0, 0, 0, 0));
     ASSERT_TRUE(WaitFor([&] { return Panel(2) == QStringLiteral("Закрыт"); }));
   }
   // Sends one status frame and waits until the window has handled it: the lamp flips, and a
@@ -191,11 +201,12 @@ class SerialWindowTest : public WindowTest {
   void Status(std::uint8_t flags, std::uint16_t tr, std::uint16_t ti, std::uint16_t te, std::uint8_t stage = 1) {
     const int glyph = frm->Recorder.GlyphIndex();
     const int rows = frm->Recorder.Recording() ? frm->Samples.RowCount : 0;
-    pty.Write(StatusFrame(flags, tr, ti, te, stage));
+    line->Write(StatusFrame(flags, tr, ti, te, stage));
     ASSERT_TRUE(WaitFor([&] { return frm->Recorder.GlyphIndex() != glyph; }));
     if (frm->Recorder.Recording()) {
       ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == rows + 1; }));
     }
   }
   PseudoTerminal pty;
+  PseudoTerminal* line = &pty;  // where the controller sends from now
 };

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/temp_file.h"
 
@@ -55,4 +57,9 @@ bool ReportWriter::WriteAll(std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+void DiscardReport(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
 }

@@ -55,10 +55,9 @@ void TMainFrm::NCOM1Click(QAction* item) {
 }
 
 void TMainFrm::OpenComPort() {
-  // The reader opens the port on its own thread; when the open fails it ends at once and nothing
-  // arrives, while reading still shows as on.
+  // The reader opens the port on its own thread and keeps trying while it cannot. Status panel 0
+  // shows the port's name once it is open, and meanwhile why it is not (RefreshLink).
   StartReader(ComDevicePath(Paths.DataDir.toStdString(), PortName.mid(3).toInt()));
-  StatusPanel[0]->setText(PortName);
 }
 
 void TMainFrm::N3Click() {
@@ -66,9 +65,13 @@ void TMainFrm::N3Click() {
     N3->setText(QStringLiteral("Выключить"));
     N5->setEnabled(false);
     serialSwitchedOn_ = true;
+    // A reader switched off a moment ago may still hold the port: the new one opens it only
+    // once the old one has let it go.
+    StopReaderAndWait(Reader);
     if (!PortName.isEmpty()) OpenComPort();
     ClearSelection();
   } else {
+    // Stopped first, so that none of its queued hand-offs starts a cycle during the question.
     if (Reader) Reader->Terminate();
     N3->setText(QStringLiteral("Включить"));
     N5->setEnabled(true);
@@ -76,9 +79,11 @@ void TMainFrm::N3Click() {
     if (Recorder.Recording()) Recorder.ToggleRecording();
   }
   SetReadingChecked(!n3Checked_);
+  AskPendingQuestions();  // a cycle ended here is asked about at once
 }
 
 void TMainFrm::SetReadingChecked(bool checked) {
+  if (!checked) StopLinkWatch();  // reading off: panel 0 has nothing to tell about the link
   // The menu item and the toggle button always show the same state. The item carries a mark only
   // while reading is on; while it is off there is no empty check box either.
   n3Checked_ = checked;

@@ -1,7 +1,8 @@
 # monitor_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [QT])
 # One small test executable per suite, registered with CTest under the same name.
 # QT: the suite gets a main() that creates a QApplication (tests/qt_test_main.cpp);
-# Qt runs on the offscreen platform so GUI tests need no display.
+# Qt runs headless: the offscreen platform on Linux, the minimal one on Windows (under Wine the
+# offscreen platform's event loop never returns from quit()).
 function(monitor_add_test name)
   cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -11,10 +12,15 @@ function(monitor_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  if(WIN32)
+    set(qpa minimal)
+  else()
+    set(qpa offscreen)
+  endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
     LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    ENVIRONMENT "QT_QPA_PLATFORM=${qpa};QT_LOGGING_RULES=*.debug=false;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
   if("threaded" IN_LIST T_LABELS)
     set_property(GLOBAL APPEND PROPERTY MONITOR_THREADED_TESTS ${name})
   endif()

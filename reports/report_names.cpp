@@ -5,6 +5,7 @@
 
 #include "cycle/cut_token.h"
 #include "cycle/report_format.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
   for (std::filesystem::directory_iterator it(reportDir, error), end; !error && it != end;
        it.increment(error)) {
     const auto& entry = *it;
-    std::string fileName = entry.path().filename().string();
+    std::string fileName = Utf8Text(entry.path().filename());
     if (!fileName.ends_with(ReportExtension)) continue;
     fileName.resize(fileName.size() - ReportExtension.size());
     if (!HasReportStamp(fileName) || fileName == recordingName || !IsReportFile(entry)) continue;
@@ -54,7 +55,7 @@ std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
 std::filesystem::path ReportFilePath(const std::filesystem::path& reportDir, std::string_view name) {
   std::string fileName(name);
   fileName += ReportExtension;
-  return reportDir / fileName;
+  return reportDir / Utf8Path(fileName);
 }
 
 ReportNameColumns SplitReportName(std::string name) {

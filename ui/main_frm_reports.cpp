@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "platform/qt/message_boxes.h"
+#include "platform/system_files.h"
 #include "reports/dialog/report_printer.h"
 #include "reports/dialog/topnrep.h"
 #include "reports/report_loader.h"
@@ -16,7 +17,7 @@ std::string TMainFrm::RecordingReportName() const {
 }
 
 void TMainFrm::N4Click() {
-  const std::filesystem::path reportDir = Paths.ReportDir.toStdString();
+  const std::filesystem::path reportDir = Utf8Path(Paths.ReportDir.toStdString());
   if (!OpnRep) OpnRep = new TOpnRep(reportDir, [this] { return RecordingReportName(); }, this);
   OpnRep->RefreshList();
   if (OpnRep->ReportCount() == 0) {

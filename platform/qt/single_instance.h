@@ -1,9 +1,7 @@
 #pragma once
-// One running instance per user. A per-user lock file named after the instance name plays the
-// named mutex; the running instance listens on a per-user local socket. A second start sends the
-// show request (0x8002), waits at most 200 ms for the reply 0x8002, and ends.
-#include <QLocalServer>
-#include <QLockFile>
+// One running instance per user. The first start holds the instance for its whole life and
+// answers show requests; a second start asks it to come to the front (message 0x8002, answered
+// with 0x8002, at most 200 ms per candidate) and ends.
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -14,24 +12,18 @@ class SingleInstance : public QObject {
   static constexpr quint32 ShowInstanceMessage = 0x8002;
   static constexpr int ReplyTimeoutMs = 200;
 
-  // folder: where the lock file lives (the user's runtime folder by default).
-  explicit SingleInstance(const QString& name, const QString& folder = QString());
-  ~SingleInstance() override;
-
-  // True when this process is the first instance; it then keeps the lock for its whole life.
-  bool TryBecomePrimary();
-  // Second instance: asks the running one to show itself. True when it answered in time.
-  bool RequestShow();
+  // True when this process is the first instance; it then keeps the instance for its whole life.
+  // Errors other than "another instance holds it" count as the first instance.
+  virtual bool TryBecomePrimary() = 0;
+  // Second instance: asks the running one to come to the front. True when it answered in time.
+  virtual bool RequestShow() = 0;
   // First instance: starts answering show requests (emits showRequested for each).
-  bool Listen();
+  virtual bool Listen() = 0;
 
  signals:
   void showRequested();
-
- private:
-  void Answer();
-
-  QString serverName_;
-  std::unique_ptr<QLockFile> lock_;
-  QLocalServer server_;
 };
+
+// The system's single instance under this name: a named mutex and window messages on Windows, a
+// lock file and a local socket on Linux.
+std::unique_ptr<SingleInstance> NewSingleInstance(const QString& name);

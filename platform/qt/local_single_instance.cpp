@@ -1,4 +1,4 @@
-#include "platform/qt/single_instance.h"
+#include "platform/qt/local_single_instance.h"
 
 #include <unistd.h>
 
@@ -28,7 +28,7 @@ bool ReadWord(QLocalSocket& socket, int timeoutMs, quint32& word) {
 }
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& name, const QString& folder)
+LocalSingleInstance::LocalSingleInstance(const QString& name, const QString& folder)
     : // Per user: the uid keeps two logged-on users apart, like a session-local mutex name.
       serverName_(QStringLiteral("%1-%2").arg(name).arg(::getuid())),
       lock_(std::make_unique<QLockFile>((folder.isEmpty() ? RuntimeFolder() : folder) + QLatin1Char('/') +
@@ -36,15 +36,15 @@ SingleInstance::SingleInstance(const QString& name, const QString& folder)
   lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
 }
 
-SingleInstance::~SingleInstance() = default;
+LocalSingleInstance::~LocalSingleInstance() = default;
 
-bool SingleInstance::TryBecomePrimary() {
+bool LocalSingleInstance::TryBecomePrimary() {
   if (lock_->tryLock(0)) return true;
   // An error other than "held by a live process" counts as the first instance.
   return lock_->error() != QLockFile::LockFailedError;
 }
 
-bool SingleInstance::RequestShow() {
+bool LocalSingleInstance::RequestShow() {
   QLocalSocket socket;
   socket.connectToServer(serverName_);
   if (!socket.waitForConnected(ReplyTimeoutMs)) return false;
@@ -53,14 +53,14 @@ bool SingleInstance::RequestShow() {
   return ReadWord(socket, ReplyTimeoutMs, reply) && reply == ShowInstanceMessage;
 }
 
-bool SingleInstance::Listen() {
+bool LocalSingleInstance::Listen() {
   QLocalServer::removeServer(serverName_);  // a socket file left by a crashed instance
   server_.setSocketOptions(QLocalServer::UserAccessOption);
-  connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::Answer);
+  connect(&server_, &QLocalServer::newConnection, this, &LocalSingleInstance::Answer);
   return server_.listen(serverName_);
 }
 
-void SingleInstance::Answer() {
+void LocalSingleInstance::Answer() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -73,4 +73,8 @@ void SingleInstance::Answer() {
       }
     });
   }
+}
+
+std::unique_ptr<SingleInstance> NewSingleInstance(const QString& name) {
+  return std::make_unique<LocalSingleInstance>(name);
 }

@@ -26,6 +26,15 @@ QString RunTool(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Poppler's tools read the printed PDF; a Windows build run under Wine cannot start them.
+bool PopplerRuns() {
+  QProcess process;
+  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-v")});
+  return process.waitForFinished(ProcessWaitMs) && process.exitStatus() == QProcess::NormalExit;
+}
+
+constexpr const char* NoPoppler = "pdftotext cannot be started here: the PDF was written, not read back";
+
 class PrintToPdf : public ::testing::Test {
  protected:
   PrintToPdf() { samples.SetColumns(SampleColumnTypes, 4); }
@@ -61,6 +70,7 @@ int DarkRuns(const QImage& image, int x, int y0, int y1) {
 TEST_F(PrintToPdf, OneLandscapePageWithCurvesAcrossThePlot) {
   Fill(600);
   ASSERT_EQ(Print(), PrintOutcome::Printed);
+  if (!PopplerRuns()) GTEST_SKIP() << NoPoppler;
 
   const QString text = RunTool("pdftotext", {Pdf(), "-"});
   for (const char* expected : {"ЛОРН 2.1M", "2024.03.15 14:05:09", "Плата 1", "Расчетная температура",
@@ -94,6 +104,7 @@ TEST_F(PrintToPdf, OneLandscapePageWithCurvesAcrossThePlot) {
 TEST_F(PrintToPdf, OneRowPrints) {
   Fill(1);
   EXPECT_EQ(Print(), PrintOutcome::Printed);
+  if (!PopplerRuns()) GTEST_SKIP() << NoPoppler;
   EXPECT_TRUE(RunTool("pdftotext", {Pdf(), "-"}).contains("00:00"));
 }
 

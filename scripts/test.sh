@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite:
 #  1. every suite under AddressSanitizer + UndefinedBehaviorSanitizer (benchmarks are built too);
-#  2. the threaded suites (label "threaded") again under ThreadSanitizer.
+#  2. the threaded suites (label "threaded") again under ThreadSanitizer;
+#  3. the Windows build under Wine (scripts/windows.sh test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -14,3 +15,6 @@ ctest --test-dir build/asan --output-on-failure -j"$jobs"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DMONITOR_SANITIZERS=thread -DMONITOR_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan -j"$jobs" --target threaded_tests
 ctest --test-dir build/tsan -L threaded --output-on-failure -j"$jobs"
+
+# 3. the Windows build: cross-compiled with mingw-w64, its suites and the real program under Wine.
+./scripts/windows.sh test

@@ -43,7 +43,11 @@ void CycleRecorder::ToggleRecording() {
 void CycleRecorder::EndCycle() {
   if (!file_.IsOpen()) return;
   file_.Finish(DescriptionLine(view_.Description()));
-  if (!view_.AskKeepReport(reportPath_)) RemoveFile(reportPath_);
+  view_.ReportFinished(reportPath_);
+  if (!view_.AskKeepReport(reportPath_)) {
+    RemoveFile(reportPath_);
+    view_.ReportDiscarded(reportPath_);
+  }
   view_.ReportClosed();
 }
 

@@ -27,6 +27,10 @@ class RecorderView {
   virtual std::string Description() = 0;           // the description typed so far, UTF-8
   virtual bool AskKeepReport(const std::string& reportPath) = 0;  // the modal end-of-cycle question
   virtual void ReportClosed() = 0;                 // description field read-only again
+  // The report at reportPath was completed and closed (before the keep-or-delete question).
+  virtual void ReportFinished(const std::string& /*reportPath*/) {}
+  // The report at reportPath was deleted at the user's answer.
+  virtual void ReportDiscarded(const std::string& /*reportPath*/) {}
 };
 
 // One sample as the reader thread hands it to the window thread.
@@ -62,6 +66,7 @@ class CycleRecorder {
   bool ReportOpen() const { return file_.IsOpen(); }
   const std::string& ReportPath() const { return reportPath_; }
   const std::string& CycleStamp() const { return cycleStamp_; }
+  double CycleStart() const { return cycleStart_; }  // local date-time in days
   void SetCycleStamp(std::string stamp) { cycleStamp_ = std::move(stamp); }
   int CurrentStage() const { return currentStage_; }
   const std::array<std::int32_t, StageCount>& StageRow() const { return stageRow_; }

@@ -17,6 +17,7 @@
 #include "platform/qt/message_boxes.h"
 #include "ui/paint_box.h"
 #include "ui/pictures.h"
+#include "cycle/time_text.h"
 #include "ui/settings_keys.h"
 
 TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
@@ -30,6 +31,7 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   Recorder.SetReportDir(Paths.ReportDir.toStdString());
 
   CreateMenu();
+  CreateAnalysisMenu();
   CreateControls();
   CreateStatusBar();
   SetUpChart();
@@ -136,13 +138,17 @@ bool TMainFrm::LogSample(COMTread& reader) {
 void TMainFrm::AppendSample(const COMTread& reader) {
   if (closing_) return;
   Recorder.AppendSample({reader.Elapsed, reader.TrValue, reader.TiValue, reader.TeValue});
+  Collector.AddSample(reader.Elapsed * SecondsPerDay, reader.TrValue, reader.TiValue, reader.TeValue,
+                      Recorder.CurrentStage());
   SampleAppended();
+  RefreshAnalysis();
 }
 
 // --- RecorderView ---
 
 void TMainFrm::ShowRecording(bool recording) {
   StatusPanel[1]->setText(recording ? QStringLiteral("OK") : QStringLiteral("нет"));
+  CycleCollecting(recording);
 }
 
 void TMainFrm::ShowLidOpen(bool open) {

@@ -6,13 +6,18 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "analysis/conformance.h"
+#include "analysis/cycle_collector.h"
 #include "cycle/cycle_recorder.h"
 #include "cycle/lstorage.h"
 #include "device/reader/comtread.h"
 #include "device/reader/link_state.h"
 #include "platform/hid/hid_backend.h"
+#include "record/cycle_record.h"
 #include "ui/app_paths.h"
 #include "ui/logic/chart_navigation.h"
 #include "ui/logic/chart_state.h"
@@ -31,6 +36,9 @@ class MessageBoxes;
 class PaintBox;
 class QPainter;
 class TOpnRep;
+class TAnalysisFrm;
+class Canvas;
+struct ProfilePanel;
 
 // What the window uses of the system; tests put their own in.
 struct MainFrmServices {
@@ -52,6 +60,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void NCOM1Click(QAction* item);
   void N4Click();
   void N6Click();
+  void AnalysisItemClick();
   void ShowInstance();
   // USB controller arrival and removal notices, with the interface path.
   void DeviceChange(HidChange change, const std::string& interfacePath);
@@ -65,6 +74,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::string DeviceKey;
   const AppPaths Paths;
   ChartState Chart;
+  CycleCollector Collector;  // the profiles, stages and samples of the recorded cycle, for its analysis
 
   // Controls.
   QWidget* Panel1 = nullptr;
@@ -80,6 +90,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::array<QLabel*, 4> StatusPanel{};
   QMenu *N1 = nullptr, *N2 = nullptr, *N5 = nullptr;
   QAction *N3 = nullptr, *N4 = nullptr, *N6 = nullptr;
+  QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
+  TAnalysisFrm* AnalysisFrm = nullptr;  // the analysis window, made on first use
   QActionGroup* PortGroup = nullptr;
 
  protected:
@@ -101,6 +113,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::string Description() override;
   bool AskKeepReport(const std::string& reportPath) override;
   void ReportClosed() override;
+  void ReportFinished(const std::string& reportPath) override;
+  void ReportDiscarded(const std::string& reportPath) override;
 
   // Chart, readout and profile panel.
   void SetUpChart();
@@ -110,6 +124,18 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void RefreshReadout();
   void SampleAppended();
   void ClearSelection();
+  void ApplyProfilePanel(const ProfilePanel& panel);
+
+  // Cycle analysis.
+  void CreateAnalysisMenu();
+  void RefreshAnalysis();  // when the analysis window is open
+  CycleData LoadedCycleData() const;  // the loaded report's samples, with its record when it has one
+  std::optional<ThermalProfile> ShownProfile() const;
+  void PaintProfileLines(Canvas& canvas) const;
+  std::string LinkSource() const;
+  void ShowLoadedReport(const std::filesystem::path& reportPath);
+  void ShowLiveProfilePanel();  // the last live profile again, after a record's
+  void CycleCollecting(bool recording);
 
   // USB controller.
   void FindHidDevice();
@@ -133,4 +159,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<ChartNavigation> navigation_;
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
+  AnalysisSettings analysisSettings_;
+  bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
+  std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
+  bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile
 };

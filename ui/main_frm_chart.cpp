@@ -41,6 +41,7 @@ void TMainFrm::PaintBox3Paint(QPainter& painter) {
   PainterCanvas canvas(painter, Color{static_cast<std::uint8_t>(text.red()), static_cast<std::uint8_t>(text.green()),
                                      static_cast<std::uint8_t>(text.blue())});
   const std::optional<int> label6Left = chart_->PaintBox3Paint(canvas);
+  PaintProfileLines(canvas);
   if (label6Left) Label[6]->move(*label6Left, Label[6]->y());
   else Label[6]->hide();
 }
@@ -81,7 +82,14 @@ void TMainFrm::ClearSelection() { Chart.CursorRow = -1; }
 
 void TMainFrm::ShowProfile(const FrameBuffer& frame) {
   if (closing_) return;
-  const ProfilePanel panel = ::ShowProfile(frame);
+  Collector.OnProfile(ProfileFromFrame(frame));
+  ApplyProfilePanel(::ShowProfile(frame));
+  panelShowsRecord_ = false;
+  if (ProfileLinesItem->isChecked()) PaintBox3->update();
+  RefreshAnalysis();
+}
+
+void TMainFrm::ApplyProfilePanel(const ProfilePanel& panel) {
   Label[8]->setText(QString::fromStdString(panel.Label8));
   Label[8]->adjustSize();
   if (panel.GroupBox1Caption) GroupBox1->setTitle(QString::fromStdString(*panel.GroupBox1Caption));

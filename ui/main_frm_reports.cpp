@@ -13,7 +13,7 @@
 
 std::string TMainFrm::RecordingReportName() const {
   if (!Recorder.ReportOpen()) return {};
-  return std::filesystem::path(Recorder.ReportPath()).stem().string();
+  return Utf8Text(Utf8Path(Recorder.ReportPath()).stem());
 }
 
 void TMainFrm::N4Click() {
@@ -33,7 +33,7 @@ void TMainFrm::N4Click() {
   const std::string name = OpnRep->SelectedName();
   const std::optional<LoadedReport> loaded = LoadReport(reportDir, name, Samples);
   if (!loaded) {
-    const QString path = QString::fromStdString(ReportFilePath(reportDir, name).string());
+    const QString path = QString::fromStdString(Utf8Text(ReportFilePath(reportDir, name)));
     services_.boxes->Inform(this, MessageBoxes::Icon::Error, QString(),
                             QStringLiteral("Нумогу прочитать файл отчета:\n%1\nвозможно он открыт другой программой.").arg(path));
     return;
@@ -45,6 +45,7 @@ void TMainFrm::N4Click() {
   PaintBox3->update();
   Edit1->setReadOnly(true);
   Label[8]->clear();
+  ShowLoadedReport(ReportFilePath(reportDir, name));
 }
 
 void TMainFrm::N6Click() {

@@ -30,13 +30,23 @@ class FakeView : public RecorderView {
   std::string Description() override { return description; }
   bool AskKeepReport(const std::string& path) override {
     asked.push_back(path);
+    askedAfterFinished = finished.size() == asked.size();
     return keep;
   }
   void ReportClosed() override { editable = false; }
+  void ReportFinished(const std::string& path) override {
+    finished.push_back(path);
+    finishedFileEnds = fs::exists(path);
+  }
+  void ReportDiscarded(const std::string& path) override {
+    discarded.push_back(path);
+    discardedWasGone = !fs::exists(path);
+  }
 
   std::string panel1 = "нет", panel2, description;  // panel 1 starts with its design text
   std::vector<int> glyphs;
-  std::vector<std::string> asked;
+  std::vector<std::string> asked, finished, discarded;
+  bool askedAfterFinished = false, finishedFileEnds = false, discardedWasGone = false;
   int started = 0;
   bool editable = false;
   bool keep = true;
@@ -120,7 +130,10 @@ TEST_F(RecorderTest, CycleFileByteForByte) {
   const fs::path file = dir / "Report" / "2024.03.15 14.05.09.xls";
   ASSERT_EQ(view.asked.size(), 1u);
   EXPECT_EQ(fs::path(view.asked[0]), file);
+  EXPECT_EQ(view.finished, view.asked);
+  EXPECT_TRUE(view.discarded.empty());  // kept
   EXPECT_EQ(recorder.CycleStamp(), "2024.03.15 14:05:09");
+  EXPECT_DOUBLE_EQ(recorder.CycleStart(), Start);
   EXPECT_EQ(ReadFile(file), std::string(ReportHeader) +
                                 "00:00\t25\t26\t24\r\n"
                                 "00:01\t183\t176\t150\r\n"
@@ -140,6 +153,12 @@ TEST_F(RecorderTest, AnswerNoDeletesTheFileAndANewCycleClearsTheTable) {
   EXPECT_EQ(samples.RowCount, 2);
   EXPECT_FALSE(fs::exists(view.asked.at(0)));
   EXPECT_EQ(view.panel1, "нет");
+  // The hooks name the same file: finished before the question, discarded after its deletion.
+  EXPECT_EQ(view.finished, view.asked);
+  EXPECT_TRUE(view.askedAfterFinished);
+  EXPECT_TRUE(view.finishedFileEnds);
+  EXPECT_EQ(view.discarded, view.asked);
+  EXPECT_TRUE(view.discardedWasGone);
 
   now += 10 * OneSecond;
   Packet(0x04, 40, 41, 42);

@@ -150,3 +150,39 @@ inline void AcceptNextDialog(std::function<void()> before = {}) {
   });
   timer->start(5);
 }
+
+// The window reading a real pseudo-terminal linked as COM201.
+class SerialWindowTest : public WindowTest {
+ protected:
+  void StartReading(const std::string& moreSettings = {}) {
+    LinkPort(201, pty.SlavePath());
+    WriteIni("[Настройки]\r\nПорт_подключения=com201\r\n" + moreSettings);
+    Create();
+    frm->N3Click();
+    ASSERT_TRUE(frm->N3->isChecked());
+    WaitUntilPortRead();
+  }
+  // The reader opens the port on its own thread, and opening flushes what waited before: send
+  // idle frames with the lid open until one shows, then one with the lid closed, so that every
+  // frame sent before has been handled once it shows too.
+  void WaitUntilPortRead() {
+    ASSERT_TRUE(WaitFor([&] {
+      pty.Write(StatusFrame(0x20, 0, 0, 0, 0));
+      return QTest::qWaitFor([&] { return Panel(2) == QStringLiteral("Открыт"); }, 50);
+    }));
+    pty.Write(StatusFrame(0x00, 0, 0, 0, 0));
+    ASSERT_TRUE(WaitFor([&] { return Panel(2) == QStringLiteral("Закрыт"); }));
+  }
+  // Sends one status frame and waits until the window has handled it: the lamp flips, and a
+  // recorded sample has reached the table.
+  void Status(std::uint8_t flags, std::uint16_t tr, std::uint16_t ti, std::uint16_t te, std::uint8_t stage = 1) {
+    const int glyph = frm->Recorder.GlyphIndex();
+    const int rows = frm->Recorder.Recording() ? frm->Samples.RowCount : 0;
+    pty.Write(StatusFrame(flags, tr, ti, te, stage));
+    ASSERT_TRUE(WaitFor([&] { return frm->Recorder.GlyphIndex() != glyph; }));
+    if (frm->Recorder.Recording()) {
+      ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == rows + 1; }));
+    }
+  }
+  PseudoTerminal pty;
+};

@@ -21,6 +21,9 @@ struct ChartState {
   // Sample positions the scroll range and the time axis account for. At least 1, so that a box
   // narrower than the plot margins still keeps the scroll range inside the table.
   int VisibleSamples() const;
+  // y of a temperature in the plot band (TempMax at PlotTop - 1, TempMin at PlotBottom - 1),
+  // truncated toward zero; far-off temperatures are held to a bound the painter can take.
+  int TemperatureY(int celsius) const;
 };
 
 // Colours of the Tr, Ti and Te curves, as those of their value labels.

@@ -42,6 +42,8 @@ std::string ShowProfileType(std::uint8_t profileType) {
   return profileType == 0 ? "Тип термопрофиля: Стандартный" : "Тип термопрофиля: Ускоренный";
 }
 
+ProfilePanel EmptyProfilePanel() { return {std::string(), " Параметры ТП: ", std::array<ParameterLabel, 7>{}}; }
+
 ProfilePanel ShowProfile(const FrameBuffer& frame) {
   const ProfilePacket packet{frame};
   ProfilePanel panel{ShowProfileType(packet.ProfileType()), std::nullopt, std::nullopt};

@@ -23,5 +23,8 @@ struct ProfilePanel {
 // Label8 from the profile type alone: type 0 is the standard profile, any other the accelerated one.
 std::string ShowProfileType(std::uint8_t profileType);
 
+// The panel as the program starts: no kind, no parameters, GroupBox1 " Параметры ТП: ".
+ProfilePanel EmptyProfilePanel();
+
 // The whole panel for the profile packet in frame. An unknown profile type changes only Label8.
 ProfilePanel ShowProfile(const FrameBuffer& frame);

@@ -6,10 +6,6 @@
 #include "cycle/time_text.h"
 
 namespace {
-// Curve points further than this from the box are drawn (or skipped) from here instead; it keeps
-// absurd temperatures from overflowing the integer conversion and the painter's fixed point.
-constexpr double kCoordinateLimit = 1'000'000.0;
-
 // Position of tick i of n on an axis of the given length: length * i / n, truncating. An axis too
 // short for one interval (n = 0) has only its start tick.
 int TickOffset(int length, int i, int n) { return n == 0 ? 0 : length * i / n; }
@@ -94,13 +90,6 @@ void TemperatureChart::DrawTimeAxis(Canvas& canvas) const {
   }
 }
 
-int TemperatureChart::TemperatureY(int celsius) const {
-  const double pixelsPerDegree =
-      static_cast<double>(state_.PlotBottom - ChartState::PlotTop) / (state_.TempMax - state_.TempMin);
-  const double y = state_.PlotBottom - 1 - (static_cast<double>(celsius) - state_.TempMin) * pixelsPerDegree;
-  return static_cast<int>(std::clamp(y, -kCoordinateLimit, kCoordinateLimit));  // truncates toward zero
-}
-
 std::optional<int> TemperatureChart::DrawCurves(Canvas& canvas) const {
   const int left = ChartState::PlotLeft, top = ChartState::PlotTop, bottom = state_.PlotBottom;
   const int zoom = state_.TimeZoom;
@@ -123,10 +112,10 @@ std::optional<int> TemperatureChart::DrawCurves(Canvas& canvas) const {
   for (int channel = 0; channel < 3; ++channel) {
     const int column = ColTr + channel;
     canvas.SetPenColor(CurveColors[channel]);
-    canvas.MoveTo(left + 1, TemperatureY(samples_.Row(first)[column]));
+    canvas.MoveTo(left + 1, state_.TemperatureY(samples_.Row(first)[column]));
     for (int r = first + 1; r < end; ++r) {
       const int x = left + 1 + (r - first) * zoom;
-      const int y = TemperatureY(samples_.Row(r)[column]);
+      const int y = state_.TemperatureY(samples_.Row(r)[column]);
       // A segment that ends outside the band is skipped; the next one starts from that point.
       if (top <= y && y <= bottom) {
         canvas.LineTo(x, y);

@@ -28,8 +28,6 @@ class TemperatureChart {
   std::optional<int> DrawCurves(Canvas& canvas) const;
 
  private:
-  int TemperatureY(int celsius) const;
-
   ChartState& state_;
   const LStorage& samples_;
   ScrollBar& scrollBar1_;

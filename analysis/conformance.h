@@ -1,0 +1,59 @@
+#pragma once
+// Conformance of one cycle to the thermal profile the controller ran: a set of checks on one
+// channel's metrics, each with its limit, and an overall verdict.
+#include <optional>
+#include <vector>
+
+#include "analysis/cycle_metrics.h"
+
+enum class Verdict { Pass, Fail, Unknown };
+
+enum class CheckKind {
+  PeakReached,       // peak ≥ Tп (Tс for drying) − temperature tolerance
+  PeakNotOver,       // drying: peak ≤ Tс + allowed overheat
+  TimeAboveMelting,  // standard: time at or above Tп ≥ tп − time tolerance
+  Soak,              // standard: time within Ta ± band ≥ ta − time tolerance
+  DryingTime,        // drying: time at or above Tс − band ≥ tс − time tolerance
+  HeatingRate,       // max heating rate ≤ limit (the accelerated profile's own rates when it gives them)
+  CoolingRate,       // max cooling rate ≤ limit
+};
+
+struct Check {
+  CheckKind kind{};
+  std::optional<double> value;  // measured; nullopt when the samples could not tell
+  double limit = 0;
+  bool atLeast = true;          // the value must be ≥ limit; false: ≤ limit
+  Verdict verdict = Verdict::Unknown;
+  friend bool operator==(const Check&, const Check&) = default;
+};
+
+struct ConformanceSettings {
+  int channel = ChannelTr;            // the channel judged
+  double temperatureTolerance = 0;    // °C below the profile's temperature still accepted
+  double timeTolerance = 0;           // s below the profile's hold time still accepted
+  double dryingOverheat = 10;         // °C above Tс still accepted
+  double maxHeatingRate = 3;          // °C/s
+  double maxCoolingRate = 6;          // °C/s
+  double profileRateTolerance = 0.5;  // °C/s above the accelerated profile's own rate
+};
+
+struct AnalysisSettings {
+  MetricsSettings metrics;
+  ConformanceSettings conformance;
+};
+
+struct CycleAnalysis {
+  std::optional<CycleMetrics> metrics;   // nullopt: no samples
+  std::optional<ThermalProfile> profile; // the profile judged against; nullopt: none seen
+  int channel = ChannelTr;
+  std::vector<Check> checks;             // empty without a profile or without samples
+  Verdict verdict = Verdict::Unknown;    // Unknown: no profile, no samples, or a check without a value
+};
+
+// The checks of a profile on given metrics, with their verdicts.
+std::vector<Check> CheckConformance(const ThermalProfile& profile, const CycleMetrics& metrics,
+                                    const ConformanceSettings& settings);
+// Fail when any check fails; otherwise Unknown when there is none or one could not be measured.
+Verdict OverallVerdict(const std::vector<Check>& checks);
+
+CycleAnalysis AnalyseCycle(const CycleData& cycle, const AnalysisSettings& settings);

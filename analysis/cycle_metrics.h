@@ -1,0 +1,55 @@
+#pragma once
+// Metrics of one cycle, computed from the samples' true elapsed seconds (never from row numbers).
+// Between two samples the temperature is taken to change linearly, so crossings of a threshold
+// fall between rows and a curve made of straight segments is measured exactly.
+#include <array>
+#include <optional>
+
+#include "analysis/cycle_data.h"
+
+struct MetricsSettings {
+  double rateWindowSeconds = 4;   // heating and cooling rates are taken over at least this span
+  double activationBand = 10;     // soak: time within Ta ± this, °C
+  double dryingBand = 5;          // drying: time at or above Tс − this, °C
+  double gapSeconds = 3;          // samples further apart than this enclose an interval without frames
+};
+
+// An interval in which no status frame arrived: from one sample to the next.
+struct FrameGap {
+  double fromSeconds = 0, toSeconds = 0;
+  friend bool operator==(const FrameGap&, const FrameGap&) = default;
+};
+
+struct ChannelMetrics {
+  int peak = 0;                 // °C
+  double peakSeconds = 0;       // first time the peak is reached = time to peak
+  std::optional<double> secondsAboveMelting;  // at or above Tп; needs a profile with Tп
+  std::optional<double> soakSeconds;          // within Ta ± band; needs a profile with Ta
+  std::optional<double> secondsAtDrying;      // at or above Tс − band; drying profile only
+  std::optional<double> maxHeatingRate;       // °C/s, ≥ 0; needs samples spanning the window
+  std::optional<double> maxCoolingRate;       // °C/s, as a positive number
+
+  friend bool operator==(const ChannelMetrics&, const ChannelMetrics&) = default;
+};
+
+struct CycleMetrics {
+  double durationSeconds = 0;  // first to last sample
+  std::array<ChannelMetrics, ChannelCount> channels{};
+  // Time spent in each stage 0..5; nullopt when no stage changes are known (a report alone).
+  std::optional<std::array<double, ProfileStageCount>> stageSeconds;
+  std::vector<FrameGap> gaps;
+
+  friend bool operator==(const CycleMetrics&, const CycleMetrics&) = default;
+};
+
+// nullopt when the cycle has no samples.
+std::optional<CycleMetrics> ComputeMetrics(const CycleData& cycle, const MetricsSettings& settings);
+
+// The lower-level measures, for one channel of the samples.
+double SecondsAtOrAbove(const std::vector<CycleSample>& samples, int channel, double threshold);
+double SecondsWithin(const std::vector<CycleSample>& samples, int channel, double low, double high);
+struct RateExtremes {
+  double maxHeating = 0, maxCooling = 0;  // °C/s, both ≥ 0
+};
+std::vector<FrameGap> FindGaps(const std::vector<CycleSample>& samples, double gapSeconds);
+std::optional<RateExtremes> MaxRates(const std::vector<CycleSample>& samples, int channel, double windowSeconds);

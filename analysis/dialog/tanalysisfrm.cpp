@@ -1,0 +1,88 @@
+#include "analysis/dialog/tanalysisfrm.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "analysis/analysis_text.h"
+
+namespace {
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+}  // namespace
+
+std::pair<QColor, QColor> VerdictColors(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Pass: return {QColor(0x2E, 0x7D, 0x32), Qt::white};
+    case Verdict::Fail: return {QColor(0xC6, 0x28, 0x28), Qt::white};
+    case Verdict::Unknown: break;
+  }
+  return {QColor(0xFF, 0xB3, 0x00), Qt::black};
+}
+
+namespace {
+// A row's verdict as text colour on the table's white: the band's colour, darker for amber.
+QColor VerdictTextColor(Verdict verdict) {
+  return verdict == Verdict::Unknown ? QColor(0x80, 0x60, 0x00) : VerdictColors(verdict).first;
+}
+}  // namespace
+
+TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Анализ цикла"));
+  setModal(false);
+  resize(620, 560);
+
+  VerdictLabel = new QLabel(this);
+  VerdictLabel->setAlignment(Qt::AlignCenter);
+  VerdictLabel->setWordWrap(true);
+  VerdictLabel->setAutoFillBackground(true);
+  VerdictLabel->setMargin(8);
+  QFont big = VerdictLabel->font();
+  big.setPixelSize(16);
+  big.setBold(true);
+  VerdictLabel->setFont(big);
+
+  SubjectLabel = new QLabel(this);
+
+  Table = new QTableWidget(0, 4, this);
+  Table->setHorizontalHeaderLabels({QStringLiteral("Показатель"), QStringLiteral("Значение"), QStringLiteral("Норма"),
+                                    QStringLiteral("Оценка")});
+  Table->verticalHeader()->hide();
+  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c < 4; ++c) Table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(VerdictLabel);
+  layout->addWidget(SubjectLabel);
+  layout->addWidget(Table);
+}
+
+void TAnalysisFrm::ShowAnalysis(const QString& subject, const CycleAnalysis& analysis) {
+  const auto [background, text] = VerdictColors(analysis.verdict);
+  QPalette palette = VerdictLabel->palette();
+  palette.setColor(QPalette::Window, background);
+  palette.setColor(QPalette::WindowText, text);
+  VerdictLabel->setPalette(palette);
+  VerdictLabel->setText(Utf8(OverallVerdictText(analysis)));
+  SubjectLabel->setText(subject);
+
+  const std::vector<AnalysisRow> rows = AnalysisRows(analysis);
+  Table->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const AnalysisRow& row = rows[r];
+    const QString cells[] = {Utf8(row.metric), Utf8(row.value), Utf8(row.target),
+                             row.verdict ? Utf8(VerdictText(*row.verdict)) : QString()};
+    for (int c = 0; c < 4; ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (row.verdict) {
+        if (c == 3) item->setForeground(VerdictTextColor(*row.verdict));
+        QFont bold = item->font();
+        bold.setBold(*row.verdict == Verdict::Fail);
+        item->setFont(bold);
+      }
+      Table->setItem(r, c, item);
+    }
+  }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// TAnalysisFrm: the non-modal window of the cycle analysis. An overall verdict readable at a glance
+// (its text on a green, red or amber band), what is analysed, and a table of metric, value, target
+// and verdict. The main window fills it and refreshes it as samples arrive.
+#include <QDialog>
+
+#include "analysis/conformance.h"
+
+class QLabel;
+class QTableWidget;
+
+class TAnalysisFrm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TAnalysisFrm(QWidget* parent);
+
+  // subject: what the analysis is of, e.g. "Текущий цикл" or the report's name.
+  void ShowAnalysis(const QString& subject, const CycleAnalysis& analysis);
+
+  QLabel* VerdictLabel = nullptr;
+  QLabel* SubjectLabel = nullptr;
+  QTableWidget* Table = nullptr;
+};
+
+// The band's colours of a verdict: background, text.
+std::pair<QColor, QColor> VerdictColors(Verdict verdict);

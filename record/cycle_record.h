@@ -1,0 +1,50 @@
+#pragma once
+// The record of one cycle, kept as "<stamp>.json" beside its report "<stamp>.xls": where the data
+// came from, when the cycle really started and ended, the profile in force, the stage changes,
+// the intervals without frames, the metrics and the verdict. UTF-8 JSON; see README for the fields.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/conformance.h"
+#include "analysis/cycle_data.h"
+
+inline constexpr int CycleRecordFormatVersion = 1;
+
+struct CycleRecord {
+  int formatVersion = CycleRecordFormatVersion;
+  std::string programVersion;
+  std::string source;                 // the COM port's name, or "USB"
+  std::string reportName;             // the report's file name, "yyyy.mm.dd hh.mm.ss.xls"
+  double startDateTime = 0;           // local date-time in days (the program's date-time unit)
+  double endDateTime = 0;
+  double durationSeconds = 0;         // true duration, start to end; never wraps at an hour
+  std::optional<ThermalProfile> profileAtStart;  // the last profile received before the start
+  std::vector<TimedProfile> profilesDuring;      // profiles received while the cycle ran
+  std::vector<StageChange> stageChanges;
+  CycleAnalysis analysis;             // metrics (with the intervals without frames), checks, verdict
+};
+
+// This program's version, "major.minor.patch".
+std::string ProgramVersion();
+
+// The record of a finished cycle: its data, its analysis and where and when it ran.
+CycleRecord MakeCycleRecord(const CycleData& cycle, const CycleAnalysis& analysis, std::string source,
+                            std::string reportName, double startDateTime, double endDateTime);
+
+// What a loaded report's samples need from its record to be analysed like the live cycle was.
+CycleData CycleDataFromRecord(const CycleRecord& record, std::vector<CycleSample> samples);
+
+// "<folder>/<stamp>.json" for "<folder>/<stamp>.xls".
+std::filesystem::path RecordPathFor(const std::filesystem::path& reportPath);
+
+std::string CycleRecordToJson(const CycleRecord& record);
+// nullopt for anything that is not a record of a known format version; missing or ill-typed
+// fields inside a record read as absent.
+std::optional<CycleRecord> CycleRecordFromJson(const std::string& json);
+
+// Writes the record to path atomically (a complete new file or the old one, never half of one).
+bool WriteCycleRecord(const std::filesystem::path& path, const CycleRecord& record);
+// nullopt when there is no record, it cannot be read or it is malformed.
+std::optional<CycleRecord> ReadCycleRecord(const std::filesystem::path& path);

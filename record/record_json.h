@@ -1,0 +1,23 @@
+#pragma once
+// JSON forms of the pieces of a cycle record; absent optionals are left out, and reading tolerates
+// missing or ill-typed members by leaving the defaults.
+#include <QJsonObject>
+#include <QJsonValue>
+#include <optional>
+
+#include "analysis/conformance.h"
+#include "analysis/thermal_profile.h"
+
+QJsonValue ProfileToJson(const std::optional<ThermalProfile>& profile);  // null when absent
+std::optional<ThermalProfile> ProfileFromJson(const QJsonValue& value);
+
+QJsonValue MetricsToJson(const std::optional<CycleMetrics>& metrics);
+std::optional<CycleMetrics> MetricsFromJson(const QJsonValue& value);
+
+QJsonObject ConformanceToJson(const CycleAnalysis& analysis);
+// Fills channel, checks and verdict of analysis.
+void ConformanceFromJson(const QJsonObject& object, CycleAnalysis& analysis);
+
+// Local date-time in days <-> ISO 8601 text with milliseconds and the UTC offset.
+QString DateTimeToIso(double days);
+std::optional<double> DateTimeFromIso(const QString& text);

@@ -1,0 +1,162 @@
+// Cycle analysis in the window: the record written beside a kept report and deleted with a
+// discarded one, the analysis window following a live cycle, the profile lines on the chart, and a
+// loaded report shown with its record's profile (or without, when its record is malformed).
+#include <QAction>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "analysis/dialog/tanalysisfrm.h"
+#include "cycle/report_format.h"
+#include "record/cycle_record.h"
+#include "ui/paint_box.h"
+#include "window_fixture.h"
+
+namespace {
+
+class AnalysisWindowTest : public SerialWindowTest {
+ protected:
+  void SendProfile(const ProfileParams& p, const char* label8) {
+    pty.Write(EncodeFrame(1, 30, ProfilePayload(p)));
+    ASSERT_TRUE(WaitFor([&] { return frm->Label[8]->text() == QString::fromUtf8(label8); }));
+  }
+  // A short cycle: three samples at 0, 1 and 7 s (no frame for 6 s), ended at 8 s.
+  void RunCycle() {
+    Status(0x04, 25, 26, 24, 1);
+    now = TestStart + OneSecond;
+    Status(0x04, 100, 90, 80, 2);
+    now = TestStart + 7 * OneSecond;
+    Status(0x04, 245, 230, 200, 3);
+    now = TestStart + 8 * OneSecond;
+    Status(0x00, 30, 30, 30, 0);
+  }
+  std::filesystem::path RecordPath() const { return RecordPathFor(ReportPath().toStdString()); }
+  QString TableValue(const QString& metric) const {
+    for (int r = 0; r < frm->AnalysisFrm->Table->rowCount(); ++r)
+      if (frm->AnalysisFrm->Table->item(r, 0)->text() == metric) return frm->AnalysisFrm->Table->item(r, 1)->text();
+    return {};
+  }
+};
+
+TEST_F(AnalysisWindowTest, RecordBesideTheKeptReport) {
+  StartReading();
+  SendProfile(StandardProfile(), "Тип термопрофиля: Стандартный");
+  RunCycle();
+  ASSERT_EQ(boxes.Questions(), 1);
+  ASSERT_TRUE(QFile::exists(ReportPath()));
+
+  const std::optional<CycleRecord> r = ReadCycleRecord(RecordPath());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->source, "COM201");
+  EXPECT_EQ(r->reportName, "2024.03.15 14.05.09.xls");
+  EXPECT_NEAR(r->startDateTime, TestStart, 1e-3 / SecondsPerDay);
+  EXPECT_NEAR(r->durationSeconds, 8, 1e-3);
+  ASSERT_TRUE(r->profileAtStart);
+  EXPECT_EQ(r->profileAtStart->kind, ProfileKind::Standard);
+  EXPECT_EQ(r->profileAtStart->meltingTemp, 240);
+  ASSERT_EQ(r->stageChanges.size(), 3u);
+  EXPECT_NEAR(r->stageChanges[2].seconds, 7, 1e-3);
+  EXPECT_EQ(r->stageChanges[2].stage, 3);
+  ASSERT_TRUE(r->analysis.metrics);
+  ASSERT_EQ(r->analysis.metrics->gaps.size(), 1u);  // 1 .. 7 s without frames
+  EXPECT_NEAR(r->analysis.metrics->gaps[0].fromSeconds, 1, 1e-3);
+  EXPECT_EQ(r->analysis.metrics->channels[ChannelTr].peak, 245);
+  EXPECT_EQ(r->analysis.verdict, Verdict::Fail);  // 20 s at or above Tп were asked for; well under one came
+  // The report list still lists the report alone.
+  EXPECT_EQ(QDir(paths.ReportDir).entryList({QStringLiteral("*.xls")}, QDir::Files).size(), 1);
+}
+
+TEST_F(AnalysisWindowTest, AnsweringNoDeletesTheRecordWithTheReport) {
+  StartReading();
+  boxes.answers = {false};
+  RunCycle();
+  ASSERT_EQ(boxes.Questions(), 1);
+  EXPECT_FALSE(QFile::exists(ReportPath()));
+  EXPECT_FALSE(std::filesystem::exists(RecordPath()));
+  EXPECT_TRUE(QDir(paths.ReportDir).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(AnalysisWindowTest, AnalysisWindowFollowsTheLiveCycleAndProfileLinesAreAnOption) {
+  StartReading();
+  SendProfile(StandardProfile(), "Тип термопрофиля: Стандартный");
+  Status(0x04, 25, 26, 24, 1);
+  frm->AnalysisItem->trigger();
+  ASSERT_TRUE(frm->AnalysisFrm && frm->AnalysisFrm->isVisible());
+  EXPECT_FALSE(frm->AnalysisFrm->isModal());
+  EXPECT_EQ(frm->AnalysisFrm->SubjectLabel->text(), QStringLiteral("Цикл 2024.03.15 14:05:09 (идет запись)"));
+  EXPECT_EQ(TableValue(QStringLiteral("Tr: пик")), QStringLiteral("25 °C"));
+  now = TestStart + OneSecond;
+  Status(0x04, 130, 120, 110, 2);
+  EXPECT_EQ(TableValue(QStringLiteral("Tr: пик")), QStringLiteral("130 °C"));
+  EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text(), QStringLiteral("Не соответствует профилю"));
+
+  // The target lines are off by default; the option draws Tп (240 °C) in blue across the plot.
+  const auto bluePixelAtTp = [&] {
+    const QImage image = frm->PaintBox3->grab().toImage();
+    return image.pixelColor(ChartState::PlotLeft + 20, frm->Chart.TemperatureY(240)) == QColor(0, 0, 255);
+  };
+  EXPECT_FALSE(frm->ProfileLinesItem->isChecked());
+  EXPECT_FALSE(bluePixelAtTp());
+  frm->ProfileLinesItem->trigger();
+  EXPECT_TRUE(bluePixelAtTp());
+  EXPECT_TRUE(ReadFile(paths.IniPath).contains("[Анализ_цикла]\r\nЛинии_профиля=1"));
+}
+
+TEST_F(AnalysisWindowTest, LoadedReportShowsItsRecordsProfileOrItsSamplesAlone) {
+  StartReading();
+  SendProfile(StandardProfile(), "Тип термопрофиля: Стандартный");  // the live profile
+
+  // A drying report with its record, longer than an hour: its time column wraps at 60:00.
+  QDir().mkpath(paths.ReportDir);
+  std::string body = std::string(ReportHeader);
+  for (int s = 0; s <= 4000; s += 10) body += SampleLine(s * OneSecond, 110, 100, 90);
+  body += DescriptionLine("Сушка");
+  QFile report(ReportPath("2024.03.15 10.00.00"));
+  ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+  report.write(body.data(), static_cast<qint64>(body.size()));
+  report.close();
+  CycleData dried;
+  dried.profileAtStart = ThermalProfile{ProfileKind::Drying};
+  dried.profileAtStart->dryingTemp = 110;
+  dried.profileAtStart->dryingTime = 3600;
+  ASSERT_TRUE(WriteCycleRecord(RecordPathFor(ReportPath("2024.03.15 10.00.00").toStdString()),
+                               MakeCycleRecord(dried, {}, "COM201", "2024.03.15 10.00.00.xls", TestStart, TestStart + 1)));
+
+  AcceptNextDialog();
+  frm->N4Click();
+  ASSERT_EQ(frm->Samples.RowCount, 401);
+  EXPECT_EQ(frm->Label[8]->text(), QStringLiteral("Тип термопрофиля: Сушка"));
+  EXPECT_EQ(frm->GroupBox1->title(), QStringLiteral(" Параметры ТП: Сушка "));
+  EXPECT_EQ(frm->Label[12]->text(), QStringLiteral("Tс = 110 °C"));
+  EXPECT_EQ(frm->Label[14]->text(), QString());
+  frm->AnalysisItem->trigger();
+  EXPECT_EQ(frm->AnalysisFrm->SubjectLabel->text(), QStringLiteral("Отчет 2024.03.15 10:00:00"));
+  EXPECT_EQ(TableValue(QStringLiteral("Длительность цикла")), QStringLiteral("1:06:40"));  // not 06:40
+  EXPECT_EQ(TableValue(QStringLiteral("Время сушки Tr")), QStringLiteral("4000 с"));
+  EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text(), QStringLiteral("Соответствует профилю"));
+
+  // A newer report whose record is malformed: the report loads all the same, from its samples alone.
+  QFile newer(ReportPath());
+  ASSERT_TRUE(newer.open(QIODevice::WriteOnly));
+  newer.write(QByteArray::fromStdString(std::string(ReportHeader) + "00:00\t25\t24\t23\r\n00:01\t26\t25\t23\r\n" + DescriptionLine("Плата")));
+  newer.close();
+  QFile broken(QString::fromStdString(RecordPath().string()));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("{\"format\": \"lorn-cycle-record\", \"formatVersion\": ");
+  broken.close();
+  AcceptNextDialog();
+  frm->N4Click();
+  ASSERT_EQ(frm->Samples.RowCount, 2);
+  EXPECT_EQ(frm->Edit1->text(), QStringLiteral("Плата"));
+  EXPECT_EQ(frm->Label[8]->text(), QString());  // as for any report: the kind is not known
+  // Not the earlier report's drying profile: the live one again.
+  EXPECT_EQ(frm->GroupBox1->title(), QStringLiteral(" Параметры ТП: Стандарт. "));
+  EXPECT_EQ(frm->Label[12]->text(), QStringLiteral("Ta = 150 °C"));
+  EXPECT_EQ(frm->AnalysisFrm->SubjectLabel->text(),
+            QStringLiteral("Отчет 2024.03.15 14:05:09 (записи анализа нет: только отсчеты отчета)"));
+  EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text(), QStringLiteral("Соответствие профилю оценить нельзя: профиль не получен"));
+}
+
+}  // namespace

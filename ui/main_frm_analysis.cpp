@@ -1,0 +1,144 @@
+// Cycle analysis in the window: the collector fed by the hand-offs, the record written beside each
+// finished report, the analysis window, the profile lines on the chart, and the profile of a loaded
+// report in the profile panel.
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+
+#include "analysis/analysis_settings.h"
+#include "analysis/dialog/tanalysisfrm.h"
+#include "analysis/table_samples.h"
+#include "cycle/time_text.h"
+#include "platform/private_profile.h"
+#include "platform/system_files.h"
+#include "record/cycle_record.h"
+#include "reports/report_names.h"
+#include "ui/logic/profile_lines.h"
+#include "ui/logic/profile_panel.h"
+#include "ui/main_frm.h"
+#include "ui/paint_box.h"
+
+namespace {
+// Param.ini: whether the profile's target temperatures are drawn on the chart ("1") or not.
+const std::string ProfileLinesKey = "Линии_профиля";
+}  // namespace
+
+void TMainFrm::CreateAnalysisMenu() {
+  AnalysisItem = N1->addAction(QStringLiteral("Анализ цикла"));
+  AnalysisItem->setStatusTip(QStringLiteral("Анализ цикла: соответствие термопрофилю"));
+  ProfileLinesItem = N1->addAction(QStringLiteral("Линии термопрофиля"));
+  ProfileLinesItem->setStatusTip(QStringLiteral("Показать на графике температуры термопрофиля"));
+  ProfileLinesItem->setCheckable(true);
+  const std::string ini = Paths.IniPath.toStdString();
+  ProfileLinesItem->setChecked(GetPrivateProfileString(ini, AnalysisSection, ProfileLinesKey, "0") == "1");
+  connect(AnalysisItem, &QAction::triggered, this, [this] { AnalysisItemClick(); });
+  connect(ProfileLinesItem, &QAction::toggled, this, [this](bool on) {
+    WritePrivateProfileString(Paths.IniPath.toStdString(), AnalysisSection, ProfileLinesKey, on ? "1" : "0");
+    PaintBox3->update();
+  });
+}
+
+void TMainFrm::AnalysisItemClick() {
+  // The settings are read at each opening, so a quality engineer's change applies without a restart.
+  analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
+  if (!AnalysisFrm) AnalysisFrm = new TAnalysisFrm(this);
+  AnalysisFrm->show();
+  AnalysisFrm->raise();
+  AnalysisFrm->activateWindow();
+  RefreshAnalysis();
+}
+
+void TMainFrm::RefreshAnalysis() {
+  if (!AnalysisFrm || !AnalysisFrm->isVisible()) return;
+  QString subject;
+  if (showingReport_) {
+    subject = QStringLiteral("Отчет %1").arg(QString::fromStdString(Recorder.CycleStamp()));
+    if (!loadedRecord_) subject += QStringLiteral(" (записи анализа нет: только отсчеты отчета)");
+  } else if (!Collector.Data().samples.empty()) {
+    subject = QStringLiteral("Цикл %1").arg(QString::fromStdString(Recorder.CycleStamp()));
+    if (Recorder.Recording()) subject += QStringLiteral(" (идет запись)");
+  } else {
+    subject = QStringLiteral("Нет данных цикла");
+  }
+  // A live cycle is analysed in place; a loaded report's samples are made from the table first.
+  const CycleAnalysis analysis =
+      showingReport_ ? AnalyseCycle(LoadedCycleData(), analysisSettings_) : AnalyseCycle(Collector.Data(), analysisSettings_);
+  AnalysisFrm->ShowAnalysis(subject, analysis);
+}
+
+CycleData TMainFrm::LoadedCycleData() const {
+  std::vector<CycleSample> samples = SamplesFromTable(Samples);
+  if (loadedRecord_) return CycleDataFromRecord(*loadedRecord_, std::move(samples));
+  CycleData data;
+  data.samples = std::move(samples);
+  return data;
+}
+
+std::optional<ThermalProfile> TMainFrm::ShownProfile() const {
+  if (showingReport_) {
+    if (!loadedRecord_) return std::nullopt;  // a report alone does not tell its profile
+    return CycleDataFromRecord(*loadedRecord_, {}).ProfileInForce();  // no samples needed for the profile
+  }
+  if (auto inForce = Collector.Data().ProfileInForce()) return inForce;
+  const std::optional<ThermalProfile>& last = Collector.LastProfile();
+  if (last && last->kind != ProfileKind::Unknown) return last;
+  return std::nullopt;
+}
+
+void TMainFrm::PaintProfileLines(Canvas& canvas) const {
+  if (!ProfileLinesItem->isChecked()) return;
+  if (const std::optional<ThermalProfile> profile = ShownProfile())
+    DrawProfileLines(canvas, Chart, ProfileTargets(*profile));
+}
+
+std::string TMainFrm::LinkSource() const { return Link.HidMode ? "USB" : PortName.toStdString(); }
+
+void TMainFrm::ReportFinished(const std::string& reportPath) {
+  Collector.EndCycle();
+  const CycleData& data = Collector.Data();
+  const CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
+  const std::filesystem::path path = Utf8Path(reportPath);
+  // Like the report's own writes, a failed record is not shown: the report stays whole without it.
+  WriteCycleRecord(RecordPathFor(path), MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()),
+                                                         Recorder.CycleStart(), services_.clock()));
+}
+
+void TMainFrm::ReportDiscarded(const std::string& reportPath) {
+  std::error_code ignored;
+  std::filesystem::remove(RecordPathFor(Utf8Path(reportPath)), ignored);
+}
+
+void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {
+  showingReport_ = true;
+  loadedRecord_ = ReadCycleRecord(RecordPathFor(reportPath));  // none, or malformed: the samples alone
+  if (loadedRecord_) {
+    // The panel shows the profile this report ran, not the last one received live.
+    const std::optional<ThermalProfile> profile = CycleDataFromRecord(*loadedRecord_, {}).ProfileInForce();
+    ApplyProfilePanel(profile ? ::ShowProfile(ProfileFrame(*profile)) : EmptyProfilePanel());
+    panelShowsRecord_ = true;
+  } else {
+    ShowLiveProfilePanel();  // not an earlier report's profile
+    Label[8]->clear();
+  }
+  RefreshAnalysis();
+}
+
+void TMainFrm::ShowLiveProfilePanel() {
+  if (!panelShowsRecord_) return;
+  panelShowsRecord_ = false;
+  const std::optional<ThermalProfile>& live = Collector.LastProfile();
+  ApplyProfilePanel(live && live->kind != ProfileKind::Unknown ? ::ShowProfile(ProfileFrame(*live)) : EmptyProfilePanel());
+}
+
+void TMainFrm::CycleCollecting(bool recording) {
+  if (recording) {
+    showingReport_ = false;
+    loadedRecord_.reset();
+    ShowLiveProfilePanel();
+    Collector.StartCycle();
+  } else {
+    Collector.EndCycle();
+  }
+  RefreshAnalysis();
+}

@@ -18,6 +18,7 @@ copy_imports() {
     for dir in "${search[@]}"; do
       if [[ -f $dir/$name ]]; then
         cp "$dir/$name" "$dest/"
+        x86_64-w64-mingw32-strip --strip-unneeded "$dest/$name"  # Debian's runtime DLLs carry symbols
         copy_imports "$dest/$name" "$dest"
         break
       fi

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     QtMessageBoxes boxes;
     const std::unique_ptr<HidBackend> hid = NewSystemHidBackend();
     TMainFrm window(SetAppPaths(OwnPath(), QStringLiteral("Param.ini")),
-                    MainFrmServices{&boxes, hid.get(), [] { return NowLocalDateTime(); }, {}});
+                    MainFrmServices{&boxes, hid.get(), [] { return NowLocalDateTime(); }, {}, {}});
     QObject::connect(instance.get(), &SingleInstance::showRequested, &window, &TMainFrm::ShowInstance);
     instance->Listen();
     window.show();

@@ -12,13 +12,14 @@ std::string LastLineOfTail(std::string_view tail) {
 }
 
 std::optional<std::string> ReadReportDescription(const std::filesystem::path& file) {
+  // Few calls to the system per file, as a folder of thousands of reports is listed at once:
+  // one seek from the end (or, for a file shorter than the tail, from its start) and one read.
   std::ifstream in(file, std::ios::binary);
-  if (!in.seekg(0, std::ios::end)) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  const std::streamoff start =
-      size > static_cast<std::streamoff>(ReportTailBytes) ? size - ReportTailBytes : 0;
-  if (!in.seekg(start)) return std::nullopt;
+  if (!in) return std::nullopt;
+  if (!in.seekg(-static_cast<std::streamoff>(ReportTailBytes), std::ios::end)) {
+    in.clear();
+    if (!in.seekg(0)) return std::nullopt;
+  }
   // The file may grow or shrink meanwhile: read() never writes past the buffer, and gcount()
   // tells how much of it holds data.
   std::array<char, ReportTailBytes> buffer;

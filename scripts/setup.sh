@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils fonts-dejavu-core
+  # the reference the CSV benchmark measures lorn-report against
+  python3-pandas
   # the Windows build (scripts/windows.sh): cross compilers, Wine to run it, GoogleTest's
   # sources, ninja and zip for the distributable, xdotool and faketime for its end-to-end run
   g++-mingw-w64-x86-64-posix wine64 ninja-build zip xdotool faketime

@@ -46,6 +46,9 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   connect(SpeedButton2, &QToolButton::clicked, this, [this] { N4Click(); });
   connect(N6, &QAction::triggered, this, [this] { N6Click(); });
   connect(SpeedButton3, &QToolButton::clicked, this, [this] { N6Click(); });
+  connect(NSavePdf, &QAction::triggered, this, [this] { SavePdfClick(); });
+  connect(NSavePng, &QAction::triggered, this, [this] { SavePngClick(); });
+  connect(NSaveCsv, &QAction::triggered, this, [this] { SaveCsvClick(); });
 
   ListComPorts();
   ChooseSavedPort();

@@ -16,6 +16,7 @@
 #include "cycle/lstorage.h"
 #include "device/reader/comtread.h"
 #include "device/reader/link_state.h"
+#include "export/export_names.h"
 #include "platform/hid/hid_backend.h"
 #include "record/cycle_record.h"
 #include "ui/app_paths.h"
@@ -47,6 +48,9 @@ struct MainFrmServices {
   CycleRecorder::Clock clock;  // local date-time in days
   // Whether a serial device can be opened now; empty: ProbeSerialPort.
   std::function<bool(const std::string& device)> probePort;
+  // Where to save an exported file: the proposed path and the dialog's file filter in, the chosen
+  // path out (empty when cancelled). Empty: the system's save dialog.
+  std::function<QString(const QString& proposed, const QString& filter)> askSavePath;
 };
 
 class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
@@ -60,6 +64,10 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void NCOM1Click(QAction* item);
   void N4Click();
   void N6Click();
+  // Export of the current data: the printed page as PDF, the chart as PNG, the samples as CSV.
+  void SavePdfClick();
+  void SavePngClick();
+  void SaveCsvClick();
   void AnalysisItemClick();
   void ShowInstance();
   // USB controller arrival and removal notices, with the interface path.
@@ -90,6 +98,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::array<QLabel*, 4> StatusPanel{};
   QMenu *N1 = nullptr, *N2 = nullptr, *N5 = nullptr;
   QAction *N3 = nullptr, *N4 = nullptr, *N6 = nullptr;
+  QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
   QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
   TAnalysisFrm* AnalysisFrm = nullptr;  // the analysis window, made on first use
   QActionGroup* PortGroup = nullptr;
@@ -130,6 +139,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void CreateAnalysisMenu();
   void RefreshAnalysis();  // when the analysis window is open
   CycleData LoadedCycleData() const;  // the loaded report's samples, with its record when it has one
+  CycleAnalysis CurrentAnalysis() const;  // of the data the chart shows, live or loaded
   std::optional<ThermalProfile> ShownProfile() const;
   void PaintProfileLines(Canvas& canvas) const;
   std::string LinkSource() const;
@@ -151,6 +161,12 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void SetReadingChecked(bool checked);
   void StartReader(const std::string& serialDevicePath);
   std::string RecordingReportName() const;
+  // The path to export to, asked with the file name proposed from the cycle's start; empty when
+  // the table is empty (after the message) or the user cancelled.
+  QString AskExportPath(ExportFormat format, const QString& filter);
+  void ExportWritten(bool written, const QString& path);
+  // The record of the current data's cycle, beside its report, when there is one.
+  std::optional<CycleRecord> CurrentRecord() const;
 
   MainFrmServices services_;
   bool n3Checked_ = false;
@@ -159,6 +175,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<ChartNavigation> navigation_;
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
+  QString exportDir_;         // the folder of the last export, proposed for the next one
   AnalysisSettings analysisSettings_;
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
   std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one

@@ -61,10 +61,13 @@ void TMainFrm::RefreshAnalysis() {
   } else {
     subject = QStringLiteral("Нет данных цикла");
   }
+  AnalysisFrm->ShowAnalysis(subject, CurrentAnalysis());
+}
+
+CycleAnalysis TMainFrm::CurrentAnalysis() const {
   // A live cycle is analysed in place; a loaded report's samples are made from the table first.
-  const CycleAnalysis analysis =
-      showingReport_ ? AnalyseCycle(LoadedCycleData(), analysisSettings_) : AnalyseCycle(Collector.Data(), analysisSettings_);
-  AnalysisFrm->ShowAnalysis(subject, analysis);
+  return showingReport_ ? AnalyseCycle(LoadedCycleData(), analysisSettings_)
+                        : AnalyseCycle(Collector.Data(), analysisSettings_);
 }
 
 CycleData TMainFrm::LoadedCycleData() const {

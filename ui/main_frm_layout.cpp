@@ -170,6 +170,12 @@ void TMainFrm::CreateMenu() {
   N4->setStatusTip(QStringLiteral("Открыть отчет"));
   N6 = N1->addAction(QStringLiteral("Печать"));
   N6->setStatusTip(QStringLiteral("Печать отчета"));
+  NSavePdf = N1->addAction(QStringLiteral("Сохранить в PDF"));
+  NSavePdf->setStatusTip(QStringLiteral("Сохранить отчет в файл PDF"));
+  NSavePng = N1->addAction(QStringLiteral("Сохранить график в PNG"));
+  NSavePng->setStatusTip(QStringLiteral("Сохранить график в файл PNG"));
+  NSaveCsv = N1->addAction(QStringLiteral("Экспорт в CSV"));
+  NSaveCsv->setStatusTip(QStringLiteral("Сохранить данные отчета в файл CSV"));
   N2 = menuBar()->addMenu(QStringLiteral("Устройство"));
   N3 = N2->addAction(QStringLiteral("Включить"));
   N3->setStatusTip(QStringLiteral("Включение считывания температуры"));

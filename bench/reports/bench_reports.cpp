@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/bench_files.h"
 #include "cycle/lstorage.h"
 #include "cycle/report_format.h"
 #include "cycle/time_text.h"
@@ -16,31 +17,6 @@
 #include "reports/report_names.h"
 
 namespace {
-
-// A temporary folder for the run, removed at the end.
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-reports-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~BenchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string ReportOfLines(int sampleLines) {
-  std::string bytes(ReportHeader);
-  for (int i = 0; i < sampleLines; ++i) bytes += SampleLine(i * OneSecond, 20 + i % 250, 25, 30);
-  return bytes + DescriptionLine("Плата 1");
-}
 
 void BM_ListReports(benchmark::State& state) {
   BenchDir dir;

@@ -2,20 +2,13 @@
 // Printing the sample table as one landscape page (PrnReprt) on the application's printer or
 // into a PDF file, through the same painter code. The wait cursor shows while the page is made.
 #include <QString>
-#include <string>
 
-class LStorage;
+#include "export/report_pdf.h"
 
 enum class PrintOutcome {
   Printed,
   NothingToPrint,  // the table has no rows
   NoPrinter,       // no printer installed, or the printer (or PDF file) could not be opened
-};
-
-struct PrintedReport {
-  const LStorage& samples;
-  std::string cycleStamp;   // "yyyy.mm.dd hh:mm:ss", after "Отчет за:  "
-  std::string description;  // UTF-8, under the header
 };
 
 // The default printer, or the first installed one when none is marked default.

@@ -104,7 +104,11 @@ class WindowTest : public ::testing::Test {
     auto probe = [ports](const std::string& device) {
       return device.starts_with(ports) && ProbeSerialPort(device);
     };
-    frm = std::make_unique<TMainFrm>(paths, MainFrmServices{&boxes, &hid, [this] { return now.load(); }, probe});
+    auto askSavePath = [this](const QString& proposed, const QString& filter) {
+      return saveAnswer ? saveAnswer(proposed, filter) : QString();
+    };
+    frm = std::make_unique<TMainFrm>(paths, MainFrmServices{&boxes, &hid, [this] { return now.load(); }, probe,
+                                                            askSavePath});
     frm->show();
   }
 
@@ -133,6 +137,8 @@ class WindowTest : public ::testing::Test {
   ScriptedBoxes boxes;
   FakeHidBackend hid;
   std::atomic<double> now{TestStart};
+  // Answers the window's save dialogs (proposed path, filter -> chosen path); none: cancelled.
+  std::function<QString(const QString&, const QString&)> saveAnswer;
   std::unique_ptr<TMainFrm> frm;
 };
 

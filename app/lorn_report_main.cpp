@@ -1,0 +1,46 @@
+// lorn-report: the stored reports without a window. pdf and png draw with Qt's painter on the
+// offscreen platform, so no display is needed; the other commands need no GUI at all.
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QStringList>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_settings.h"
+#include "report_tool/report_tool.h"
+#include "platform/system_files.h"
+
+namespace {
+// Qt's own notes (a missing runtime folder, font fallbacks) are not the tool's output.
+void DropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  qInstallMessageHandler(DropQtMessages);
+  std::unique_ptr<QCoreApplication> app;
+  if (argc > 1 && CommandDraws(argv[1])) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  std::vector<std::string> args;
+  for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  // The window program keeps its reports in Report/ and its settings in Param.ini beside the
+  // executable; this one reads them there too.
+  const QDir appDir(QCoreApplication::applicationDirPath());
+  const auto reportDir = Utf8Path(appDir.filePath("Report").toStdString());
+
+  const ParsedArgs parsed = ParseToolArgs(args, reportDir);
+  if (!parsed.args) {
+    std::cerr << "lorn-report: " << parsed.error << "\nПодробнее: lorn-report --help\n";
+    return ExitUsage;
+  }
+  const AnalysisSettings settings = LoadAnalysisSettings(appDir.filePath("Param.ini").toStdString());
+  return RunReportTool(*parsed.args, settings, std::cout, std::cerr);
+}

@@ -1,0 +1,114 @@
+// lorn-report as a whole process: CSV of a 100,000-line report against pandas doing the same
+// (read_csv + to_csv, Debian's python3-pandas), measured in the same run and given as a ratio;
+// list --json over a folder of 10,000 reports, without and with the record of each cycle.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "analysis/conformance.h"
+#include "bench/bench_files.h"
+#include "cycle/report_format.h"
+#include "cycle/time_text.h"
+#include "record/cycle_record.h"
+
+namespace {
+
+constexpr int ProcessWaitMs = 600000;
+
+// Runs the program to its end; the wall time in milliseconds, or -1 when it failed.
+double TimedRun(const QString& program, const QStringList& arguments) {
+  QElapsedTimer timer;
+  timer.start();
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(program, arguments);
+  if (!process.waitForFinished(ProcessWaitMs) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0) {
+    return -1;
+  }
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+QString Python() { return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"); }
+
+const char PandasScript[] =
+    "import sys, pandas\n"
+    "pandas.read_csv(sys.argv[1], sep='\\t', encoding='cp1251').to_csv(sys.argv[2], index=False)\n";
+
+// Each iteration runs both, one after the other, so the ratio compares them under the same load.
+void BM_CsvAgainstPandas(benchmark::State& state) {
+  BenchDir dir;
+  const auto report = dir.path / "2024.03.15 14.05.09.xls";
+  WriteFile(report, ReportOfLines(static_cast<int>(state.range(0))));
+  const QString in = QString::fromStdString(report.string());
+  double lornMs = 0, pandasMs = 0;
+  for (auto _ : state) {
+    const double lorn = TimedRun(LORN_REPORT, {"csv", in, "-o", QString::fromStdString((dir.path / "l.csv").string())});
+    const double pandas = TimedRun(Python(), {"-c", PandasScript, in, QString::fromStdString((dir.path / "p.csv").string())});
+    if (lorn < 0 || pandas < 0) {
+      state.SkipWithError(lorn < 0 ? "lorn-report failed" : "pandas failed (python3-pandas installed?)");
+      return;
+    }
+    lornMs += lorn;
+    pandasMs += pandas;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["lorn_ms"] = lornMs / n;
+  state.counters["pandas_ms"] = pandasMs / n;
+  state.counters["pandas_over_lorn"] = pandasMs / lornMs;  // the goal: at least 4
+}
+BENCHMARK(BM_CsvAgainstPandas)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The record of a one-minute cycle, as the window leaves it beside each report.
+std::string RecordJson() {
+  CycleData cycle;
+  for (int s = 0; s < 60; ++s) cycle.samples.push_back({static_cast<double>(s), {20 + 3 * s, 25 + 2 * s, 30 + s}});
+  const double start = 45366.5;
+  return CycleRecordToJson(
+      MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7", "x.xls", start, start + 60 / 86400.0));
+}
+
+void BM_ListJson(benchmark::State& state) {
+  BenchDir dir;
+  const std::string report = ReportOfLines(60);
+  const std::string record = state.range(1) ? RecordJson() : std::string();
+  for (int i = 0; i < state.range(0); ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, "20%02d.%02d.%02d 12.%02d.00.xls", 10 + i / 3720, 1 + i / 310 % 12,
+                  1 + i / 10 % 31, i % 10);
+    WriteFile(dir.path / name, report);
+    if (!record.empty()) WriteFile(RecordPathFor(dir.path / name), record);
+  }
+  const QString folder = QString::fromStdString(dir.path.string());
+  double totalMs = 0;
+  for (auto _ : state) {
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(LORN_REPORT, {"list", folder, "--json"});
+    if (!process.waitForFinished(ProcessWaitMs) || process.exitCode() != 0) {
+      state.SkipWithError("lorn-report list failed");
+      return;
+    }
+    totalMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(process.readAllStandardOutput());
+  }
+  state.counters["process_ms"] = totalMs / static_cast<double>(state.iterations());  // the goal: under 100
+}
+BENCHMARK(BM_ListJson)->Args({10000, 0})->Args({10000, 1})->ArgNames({"reports", "records"})->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,84 @@
+#include "export/report_pdf.h"
+
+#include <QFont>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "cycle/lstorage.h"
+#include "platform/qt/painter_canvas.h"
+#include "reports/prnreprt.h"
+
+namespace {
+
+constexpr int PdfResolutionDpi = 600;
+// Base size of the printed texts: small enough that the longest legend text ends before the
+// legend lines at 73 % of the page width.
+constexpr int PageFontPoints = 7;
+// The analysis pages are text only and read better larger.
+constexpr int AnalysisFontPoints = 10;
+// Margins as a common laser printer's printable area leaves them.
+constexpr double PageMarginMm = 5;
+
+// The analysis: a bold heading with the cycle's start, then one line of text per entry, on as
+// many pages as they need. The first page must already be started.
+void PaintAnalysisPages(QPdfWriter& writer, QPainter& painter, const PrintedReport& report,
+                        const std::vector<std::string>& lines) {
+  QFont font = painter.font();
+  font.setPointSize(AnalysisFontPoints);
+  painter.setFont(font);
+  PainterCanvas canvas(painter);
+  canvas.SetBrushClear();
+  const int width = writer.width(), height = writer.height();
+  const int left = static_cast<int>(width * 0.1), top = static_cast<int>(height * 0.05);
+  const int bottom = static_cast<int>(height * 0.95);
+
+  canvas.SetFontBold(true);
+  int y = top;
+  const std::string heading = "Анализ цикла за:  " + report.cycleStamp;
+  canvas.TextOut(left, y, heading);
+  y += canvas.TextHeight(heading) * 2;
+  canvas.SetFontBold(false);
+  for (const std::string& line : lines) {
+    const int step = canvas.TextHeight("0") * 3 / 2;
+    if (y + step > bottom) {
+      writer.newPage();
+      y = top;
+    }
+    canvas.TextOut(left, y, line);
+    y += step;
+  }
+}
+
+}  // namespace
+
+void PaintReportPage(QPainter& painter, int width, int height, const PrintedReport& report) {
+  QFont font = painter.font();
+  font.setPointSize(PageFontPoints);
+  painter.setFont(font);
+  PainterCanvas canvas(painter);
+  PrnReprt page(report.samples, report.cycleStamp, report.description, width, height);
+  page.DrawPage(canvas);
+}
+
+PdfOutcome WriteReportPdf(const PrintedReport& report, const std::vector<std::string>& analysisLines,
+                          const QString& pdfPath) {
+  if (report.samples.RowCount == 0) return PdfOutcome::NothingToWrite;
+  QPdfWriter writer(pdfPath);
+  writer.setResolution(PdfResolutionDpi);
+  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                   QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm),
+                                   QPageLayout::Millimeter));
+  writer.setCreator(QStringLiteral("ЛОРН"));
+  writer.setTitle(QStringLiteral("Отчет за %1").arg(QString::fromStdString(report.cycleStamp)));
+  QPainter painter;
+  if (!painter.begin(&writer)) return PdfOutcome::CannotWrite;
+  PaintReportPage(painter, writer.width(), writer.height(), report);
+  if (!analysisLines.empty()) {
+    writer.newPage();
+    PaintAnalysisPages(writer, painter, report, analysisLines);
+  }
+  return painter.end() ? PdfOutcome::Written : PdfOutcome::CannotWrite;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The printed page as a PDF file: the same page the printer gets (PrnReprt on a landscape A4
+// page), and, when a cycle analysis exists, its text on the pages after it. Needs a
+// QGuiApplication (fonts); the offscreen platform will do.
+#include <QString>
+#include <string>
+#include <vector>
+
+class LStorage;
+class QPainter;
+
+struct PrintedReport {
+  const LStorage& samples;
+  std::string cycleStamp;   // "yyyy.mm.dd hh:mm:ss", after "Отчет за:  "
+  std::string description;  // UTF-8, under the header
+};
+
+// Draws the printed page on an active painter whose printable area is width x height device
+// pixels, with the page's base font. The printer and the PDF file both go through here.
+void PaintReportPage(QPainter& painter, int width, int height, const PrintedReport& report);
+
+enum class PdfOutcome {
+  Written,
+  NothingToWrite,  // the table has no rows
+  CannotWrite,     // the file could not be opened for writing
+};
+
+// analysisLines: the cycle analysis as lines of text (UTF-8); none gives a single page.
+PdfOutcome WriteReportPdf(const PrintedReport& report, const std::vector<std::string>& analysisLines,
+                          const QString& pdfPath);

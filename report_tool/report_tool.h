@@ -1,0 +1,15 @@
+#pragma once
+// lorn-report's commands. Results go to out, messages (one per file that could not be done,
+// naming the file and the reason, and notes on damaged reports) to err.
+#include <ostream>
+
+#include "analysis/conformance.h"
+#include "report_tool/tool_args.h"
+
+inline constexpr int ExitDone = 0;
+inline constexpr int ExitFileFailed = 1;  // a file could not be read or written; the others were done
+inline constexpr int ExitUsage = 2;
+
+// settings: how reports without a record of their cycle are judged (Param.ini's).
+int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out,
+                  std::ostream& err);

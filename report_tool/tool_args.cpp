@@ -1,0 +1,85 @@
+#include "report_tool/tool_args.h"
+
+#include "platform/system_files.h"
+
+const char ToolUsage[] =
+    "Использование:\n"
+    "  lorn-report list [ПАПКА] [--json]      отчеты папки, новые первыми: описание,\n"
+    "                                         длительность и итог, где есть запись цикла\n"
+    "  lorn-report show ФАЙЛ [--json]         показатели цикла и итог\n"
+    "  lorn-report pdf|png|csv ФАЙЛ [-o ВЫХОД]\n"
+    "                                         отчет в PDF (страница печати и анализ),\n"
+    "                                         график в PNG или данные в CSV\n"
+    "  lorn-report pdf|png|csv --all ПАПКА [-o ПАПКА_ВЫХОДА]\n"
+    "                                         то же для всех отчетов папки\n"
+    "\n"
+    "Без ПАПКИ list берет папку Report рядом с программой. Без -o файл ложится рядом с отчетом\n"
+    "и называется как он: \"2024.03.15 14.05.09.pdf\". -o с существующей папкой кладет файл в нее.\n"
+    "\n"
+    "Коды завершения: 0 - готово; 1 - какой-то файл не прочитан или не записан (остальные\n"
+    "сделаны, причина в сообщении); 2 - неверные аргументы.\n";
+
+namespace {
+
+std::optional<ToolCommand> CommandNamed(const std::string& name) {
+  if (name == "list") return ToolCommand::List;
+  if (name == "show") return ToolCommand::Show;
+  if (name == "pdf") return ToolCommand::Pdf;
+  if (name == "png") return ToolCommand::Png;
+  if (name == "csv") return ToolCommand::Csv;
+  if (name == "help" || name == "--help" || name == "-h") return ToolCommand::Help;
+  return std::nullopt;
+}
+
+ParsedArgs Usage(std::string error) { return ParsedArgs{std::nullopt, std::move(error)}; }
+
+}  // namespace
+
+bool CommandDraws(const std::string& firstArgument) {
+  return firstArgument == "pdf" || firstArgument == "png";
+}
+
+ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
+                         const std::filesystem::path& defaultReportDir) {
+  if (args.empty()) return Usage("не указана команда");
+  const std::optional<ToolCommand> command = CommandNamed(args[0]);
+  if (!command) return Usage("неизвестная команда: " + args[0]);
+
+  ToolArgs parsed;
+  parsed.command = *command;
+  std::vector<std::string> operands;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      parsed.command = ToolCommand::Help;
+      return ParsedArgs{parsed, {}};
+    } else if (a == "--json") {
+      parsed.json = true;
+    } else if (a == "--all") {
+      parsed.all = true;
+    } else if (a == "-o" || a == "--output") {
+      if (++i == args.size()) return Usage(a + ": не указан выход");
+      parsed.output = Utf8Path(args[i]);
+    } else if (a.size() > 1 && a[0] == '-') {
+      return Usage("неизвестный параметр: " + a);
+    } else {
+      operands.push_back(a);
+    }
+  }
+
+  const bool converts = parsed.command == ToolCommand::Pdf || parsed.command == ToolCommand::Png ||
+                        parsed.command == ToolCommand::Csv;
+  if (parsed.command == ToolCommand::Help) return ParsedArgs{parsed, {}};
+  if (parsed.json && converts) return Usage("--json только для list и show");
+  if ((parsed.all || parsed.output) && !converts) return Usage("--all и -o только для pdf, png и csv");
+  if (operands.size() > 1) return Usage("лишний аргумент: " + operands[1]);
+  if (operands.empty()) {
+    if (parsed.command != ToolCommand::List) {
+      return Usage(parsed.all ? "не указана папка" : "не указан файл отчета");
+    }
+    parsed.target = defaultReportDir;
+  } else {
+    parsed.target = Utf8Path(operands[0]);
+  }
+  return ParsedArgs{parsed, {}};
+}

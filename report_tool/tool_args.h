@@ -1,0 +1,31 @@
+#pragma once
+// The command line of lorn-report.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class ToolCommand { Help, List, Show, Pdf, Png, Csv };
+
+struct ToolArgs {
+  ToolCommand command = ToolCommand::Help;
+  std::filesystem::path target;  // List: the folder; Show and conversions: a file, or the folder of --all
+  bool all = false;              // conversions: every report of the folder target
+  bool json = false;             // List and Show
+  std::optional<std::filesystem::path> output;  // -o: a file, or a folder for --all
+};
+
+struct ParsedArgs {
+  std::optional<ToolArgs> args;  // nullopt: bad usage, error says why
+  std::string error;
+};
+
+// args without the program name, UTF-8. defaultReportDir is what `list` lists without a folder.
+ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
+                         const std::filesystem::path& defaultReportDir);
+
+// True for the commands that draw (pdf, png): they need a GUI application for their fonts.
+bool CommandDraws(const std::string& firstArgument);
+
+// The --help text.
+extern const char ToolUsage[];

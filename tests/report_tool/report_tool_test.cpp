@@ -1,0 +1,205 @@
+// lorn-report run as a process on a folder of good and damaged reports.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <fstream>
+
+#include "cycle/report_format.h"
+#include "record/cycle_record.h"
+#include "tests/analysis/synthetic_curves.h"
+#include "tests/reports/pdf_check.h"
+#include "tests/reports/report_fixture.h"
+
+namespace {
+
+constexpr int ProcessWaitMs = 120000;
+
+struct ToolRun {
+  int exitCode = -1;
+  QString out, err;
+};
+
+ToolRun RunTool(const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral(LORN_REPORT), arguments);
+  EXPECT_TRUE(process.waitForFinished(ProcessWaitMs)) << arguments.join(' ').toStdString();
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "no crash";
+  // Text output ends its lines with CR LF on Windows.
+  const auto text = [](const QByteArray& bytes) { return QString::fromUtf8(bytes).replace("\r\n", "\n"); };
+  return {process.exitCode(), text(process.readAllStandardOutput()), text(process.readAllStandardError())};
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+const std::vector<SampleRow> Good{{0, 25, 24, 23}, {1, 26, 25, 23}, {2, 27, 25, 24}};
+
+// A folder of reports as they come: good, cut off, empty, binary, one huge line, some garbage.
+class ReportFolder : public ::testing::Test {
+ protected:
+  ReportFolder() {
+    dir.Write("2024.03.15 14.05.09.xls", ReportBytes(Good, "Плата 1"));
+    dir.Write("2024.03.16 08.00.00.xls", CutOffReportBytes({{0, 30, 31, 32}, {1, 33, 34, 35}}));
+    dir.Write("2024.03.17 09.00.00.xls", "");
+    dir.Write("2024.03.18 10.00.00.xls", std::string("\x00\x01\xFF\xFE\x89PNG\r\n\x1A\n\x00\x00", 14));
+    dir.Write("2024.03.19 11.00.00.xls",
+              std::string(ReportHeader) + std::string(4 << 20, '7') + "\r\nдлинная строка\r\n");
+    dir.Write("2024.03.20 12.00.00.xls", std::string(ReportHeader) + "00:00\t1\t2\t3\r\nмусор\r\n" +
+                                             "00:01\t4\t5\t6\r\n99:99\t1\t1\t1\r\nсмесь\r\n");
+    dir.Write("notes.txt", "not a report");
+    std::filesystem::create_directory(dir.Path() / "2024.03.21 00.00.00.xls");
+  }
+  std::filesystem::path Report(const char* stamp) const { return dir.Path() / (std::string(stamp) + ".xls"); }
+  TempReportDir dir;
+};
+
+TEST_F(ReportFolder, CsvOfAllDoesTheGoodOnesAndNamesEachBadOne) {
+  const auto out = dir.Path() / "csv";
+  const ToolRun run = RunTool({"csv", "--all", Q(dir.Path()), "-o", Q(out)});
+  EXPECT_EQ(run.exitCode, 1);
+
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) written.push_back(entry.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"2024.03.15 14.05.09.csv", "2024.03.16 08.00.00.csv",
+                                               "2024.03.20 12.00.00.csv"}));
+  const std::string header = "\xEF\xBB\xBF# Отчет за,\"2024.03.15 14:05:09\"\r\n# Описание,\"Плата 1\"\r\n" + std::string("\"Время, с\",\"Tr, °C\",\"Ti, °C\",\"Te, °C\"") + "\r\n";
+  EXPECT_EQ(ReadAll(out / "2024.03.15 14.05.09.csv"), header + "0,25,24,23\r\n1,26,25,23\r\n2,27,25,24\r\n");
+  EXPECT_TRUE(ReadAll(out / "2024.03.16 08.00.00.csv").ends_with("0,30,31,32\r\n1,33,34,35\r\n"))
+      << "a cut-off recording keeps its last sample";
+  EXPECT_TRUE(ReadAll(out / "2024.03.20 12.00.00.csv").ends_with("\r\n0,1,2,3\r\n1,4,5,6\r\n"));
+
+  // One message for each bad report, naming it and the reason; notes for the damaged ones done.
+  const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), 5) << run.err.toStdString();
+  const std::pair<const char*, const char*> expected[] = {
+      {"2024.03.17 09.00.00.xls", "нет ни одной строки"},
+      {"2024.03.18 10.00.00.xls", "ни одна строка не похожа"},
+      {"2024.03.19 11.00.00.xls", "ни одна строка не похожа"},
+      {"2024.03.16 08.00.00.xls", "запись оборвана"},
+      {"2024.03.20 12.00.00.xls", "пропущены строки, которые не разбираются: 2"}};
+  for (const auto& [file, reason] : expected) {
+    EXPECT_EQ(lines.filter(QString::fromUtf8(file)).filter(QString::fromUtf8(reason)).size(), 1)
+        << file << ": " << run.err.toStdString();
+  }
+}
+
+TEST_F(ReportFolder, OneFileBesideItsReportOrWhereToldTo) {
+  EXPECT_EQ(RunTool({"csv", Q(Report("2024.03.15 14.05.09"))}).exitCode, 0);
+  EXPECT_TRUE(ReadAll(dir.Path() / "2024.03.15 14.05.09.csv").ends_with("2,27,25,24\r\n"));
+
+  const auto png = dir.Path() / "chart.png";
+  EXPECT_EQ(RunTool({"png", Q(Report("2024.03.15 14.05.09")), "-o", Q(png)}).exitCode, 0);
+  const QImage chart(Q(png), "PNG");
+  EXPECT_EQ(chart.size(), QSize(752, 403));
+
+  // A cycle longer than the widest image: drawn as far as it goes, and said so.
+  std::vector<SampleRow> longCycle(20000, SampleRow{0, 100, 90, 80});
+  dir.Write("2024.04.01 00.00.00.xls", ReportBytes(longCycle, "долгий"));
+  const ToolRun wide = RunTool({"png", Q(Report("2024.04.01 00.00.00")), "-o", Q(png)});
+  EXPECT_EQ(wide.exitCode, 0);
+  EXPECT_TRUE(wide.err.contains(QString::fromUtf8("первые 16320 отсчетов из 20000"))) << wide.err.toStdString();
+  EXPECT_EQ(QImage(Q(png), "PNG").width(), 16384);
+
+  const auto folder = dir.Path() / "pdfs";
+  std::filesystem::create_directory(folder);
+  EXPECT_EQ(RunTool({"pdf", Q(Report("2024.03.15 14.05.09")), "-o", Q(folder)}).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "2024.03.15 14.05.09.pdf"));
+
+  const ToolRun bad = RunTool({"pdf", Q(Report("2024.03.17 09.00.00"))});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_TRUE(bad.err.contains("2024.03.17 09.00.00.xls")) << bad.err.toStdString();
+  const ToolRun missing = RunTool({"show", Q(Report("2030.01.01 00.00.00"))});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QString::fromUtf8("2030.01.01 00.00.00.xls: нет такого файла")))
+      << missing.err.toStdString();
+}
+
+TEST_F(ReportFolder, ListNewestFirstWithTheDescriptions) {
+  const ToolRun run = RunTool({"list", Q(dir.Path()), "--json"});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonArray list = QJsonDocument::fromJson(run.out.toUtf8()).array();
+  ASSERT_EQ(list.size(), 6);
+  const char* names[] = {"2024.03.20 12.00.00", "2024.03.19 11.00.00", "2024.03.18 10.00.00",
+                         "2024.03.17 09.00.00", "2024.03.16 08.00.00", "2024.03.15 14.05.09"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(list[i].toObject()["name"].toString(), names[i]);
+  EXPECT_EQ(list[5].toObject()["description"].toString(), QStringLiteral("Плата 1"));
+  EXPECT_EQ(list[5].toObject()["start"].toString(), QStringLiteral("2024.03.15 14:05:09"));
+  EXPECT_EQ(list[5].toObject()["file"].toString(), Q(Report("2024.03.15 14.05.09")));
+  EXPECT_EQ(list[3].toObject()["description"].toString(), QString()) << "the empty report";
+
+  const ToolRun text = RunTool({"list", Q(dir.Path())});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_TRUE(text.out.endsWith(QString::fromUtf8("2024.03.15\t14:05:09\t\t\tПлата 1\n")));
+  EXPECT_EQ(RunTool({"list", Q(dir.Path() / "nowhere")}).exitCode, 1);
+}
+
+// A report whose cycle left its record beside it: duration, verdict and facts come from there.
+TEST_F(ReportFolder, TheRecordOfACycleGivesDurationVerdictAndFacts) {
+  const CycleData cycle = CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)), StandardProfile());
+  std::vector<SampleRow> rows;
+  for (const CycleSample& s : cycle.samples) rows.push_back({static_cast<int>(s.seconds), s.temps[0], s.temps[1], s.temps[2]});
+  dir.Write("2024.03.22 07.00.00.xls", ReportBytes(rows, "С записью"));
+  const double start = 45373.0 + 7.0 / 24;
+  const CycleRecord record = MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7", "2024.03.22 07.00.00.xls",
+                                             start, start + 261.5 / 86400);
+  ASSERT_EQ(record.analysis.verdict, Verdict::Pass);
+  ASSERT_TRUE(WriteCycleRecord(RecordPathFor(Report("2024.03.22 07.00.00")), record));
+
+  const QJsonObject listed = QJsonDocument::fromJson(RunTool({"list", Q(dir.Path()), "--json"}).out.toUtf8())
+                                 .array()[0].toObject();
+  EXPECT_EQ(listed["name"].toString(), QStringLiteral("2024.03.22 07.00.00"));
+  EXPECT_DOUBLE_EQ(listed["durationSeconds"].toDouble(), 261.5);
+  EXPECT_EQ(listed["verdict"].toString(), QStringLiteral("pass"));
+  EXPECT_TRUE(RunTool({"list", Q(dir.Path())}).out.startsWith(
+      QString::fromUtf8("2024.03.22\t07:00:00\t0:04:22\tнорма\tС записью\n")));
+
+  const ToolRun show = RunTool({"show", Q(Report("2024.03.22 07.00.00")), "--json"});
+  EXPECT_EQ(show.exitCode, 0) << show.err.toStdString();
+  const QJsonObject shown = QJsonDocument::fromJson(show.out.toUtf8()).object();
+  EXPECT_TRUE(shown["record"].toBool());
+  EXPECT_EQ(shown["verdict"].toString(), QStringLiteral("pass"));
+  EXPECT_EQ(shown["samples"].toInt(), static_cast<int>(rows.size()));
+  EXPECT_TRUE(RunTool({"show", Q(Report("2024.03.22 07.00.00"))}).out.contains(QString::fromUtf8("Соответствует профилю")));
+
+  ASSERT_EQ(RunTool({"csv", Q(Report("2024.03.22 07.00.00"))}).exitCode, 0);
+  const std::string csv = ReadAll(dir.Path() / "2024.03.22 07.00.00.csv");
+  for (const char* line : {"# Источник,\"COM7\"\r\n", "# Длительность, с,\"261.5\"\r\n", "# Итог,\"Соответствует профилю\"\r\n"}) {
+    EXPECT_NE(csv.find(line), std::string::npos) << line;
+  }
+
+  ASSERT_EQ(RunTool({"pdf", Q(Report("2024.03.22 07.00.00"))}).exitCode, 0);
+  if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
+  const QString second = RunPdfTool("pdftotext", {"-f", "2", "-l", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
+  EXPECT_TRUE(second.contains(QString::fromUtf8("Соответствует профилю"))) << second.toStdString();
+  EXPECT_TRUE(second.contains(QString::fromUtf8("Пик Tr не ниже Tп"))) << second.toStdString();
+}
+
+TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {
+  const QStringList cases[] = {{},
+                               {"bogus"},
+                               {"pdf"},
+                               {"csv", "a.xls", "b.xls"},
+                               {"pdf", "a.xls", "--json"},
+                               {"list", "--all", "x"},
+                               {"csv", "a.xls", "-o"},
+                               {"show", "a.xls", "--fast"}};
+  for (const QStringList& arguments : cases) {
+    const ToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(run.err.startsWith("lorn-report: ")) << run.err.toStdString();
+  }
+  const ToolRun help = RunTool({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.contains(QString::fromUtf8("Коды завершения")));
+}
+
+}  // namespace

@@ -1,20 +1,24 @@
 #include "app/gshell.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include "platform/qt/single_instance.h"
 
-AppPaths SetAppPaths(const QString& executablePath, const QString& settingsFileName) {
+AppPaths SetAppPaths(const QString& executablePath, const QString& settingsFileName,
+                     const DataFolderRule& dataFolderOf) {
   int slash = executablePath.lastIndexOf(QLatin1Char('/'));
   // "/dir/./exe": the component before the last slash is a single dot; drop it with its slash.
   if (slash >= 2 && executablePath[slash - 1] == QLatin1Char('.') && executablePath[slash - 2] == QLatin1Char('/'))
     slash -= 2;
   AppPaths p;
   p.AppDir = executablePath.left(slash + 1);
-  p.IniPath = p.AppDir + settingsFileName;
-  p.ReportDir = p.AppDir + QStringLiteral("Report/");
+  const std::filesystem::path data = dataFolderOf(p.AppDir.toStdU16String()) / "";
+  p.DataDir = QDir::fromNativeSeparators(QString::fromStdU16String(data.u16string()));  // "/" as in AppDir
+  p.IniPath = p.DataDir + settingsFileName;
+  p.ReportDir = p.DataDir + QStringLiteral("Report/");
   return p;
 }
 

@@ -1,12 +1,20 @@
 #pragma once
 // Paths of the program and the single-instance check.
 #include <QString>
+#include <filesystem>
+#include <functional>
 
+#include "platform/data_folder.h"
 #include "ui/app_paths.h"
+
+// Chooses the folder of the program's files for the folder of its executable.
+using DataFolderRule = std::function<std::filesystem::path(const std::filesystem::path& programFolder)>;
 
 // The program's folders from the executable's full path: the folder ends with '/', and a last
 // folder component that is a single dot is dropped ("/opt/lorn/./lorn" gives "/opt/lorn/").
-AppPaths SetAppPaths(const QString& executablePath, const QString& settingsFileName);
+// The settings file and the reports go into the folder that dataFolderOf picks for it.
+AppPaths SetAppPaths(const QString& executablePath, const QString& settingsFileName,
+                     const DataFolderRule& dataFolderOf = DataFolder);
 
 // The platform's own texts (standard buttons, the edit field's menu, standard dialogs) in
 // Russian, as on the system the program was made for. False when Qt's translation is missing.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis_settings.h"
+#include "platform/data_folder.h"
 #include "report_tool/report_tool.h"
 #include "platform/system_files.h"
 
@@ -31,16 +32,17 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> args;
   for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
-  // The window program keeps its reports in Report/ and its settings in Param.ini beside the
-  // executable; this one reads them there too.
-  const QDir appDir(QCoreApplication::applicationDirPath());
-  const auto reportDir = Utf8Path(appDir.filePath("Report").toStdString());
+  // The window program keeps its reports in Report/ and its settings in Param.ini in its data
+  // folder (beside the executable, or the user's when installed); this one reads them there too.
+  const QDir dataDir(QString::fromStdU16String(
+      DataFolder(QCoreApplication::applicationDirPath().toStdU16String()).u16string()));
+  const auto reportDir = Utf8Path(dataDir.filePath("Report").toStdString());
 
   const ParsedArgs parsed = ParseToolArgs(args, reportDir);
   if (!parsed.args) {
     std::cerr << "lorn-report: " << parsed.error << "\nПодробнее: lorn-report --help\n";
     return ExitUsage;
   }
-  const AnalysisSettings settings = LoadAnalysisSettings(appDir.filePath("Param.ini").toStdString());
+  const AnalysisSettings settings = LoadAnalysisSettings(dataDir.filePath("Param.ini").toStdString());
   return RunReportTool(*parsed.args, settings, std::cout, std::cerr);
 }

@@ -26,7 +26,8 @@ void CycleRecorder::CreateReport() {
   const ReportName name = MakeReportName(start);
   cycleStamp_ = name.cycleStamp;
   reportPath_ = reportDir_ + name.fileName;
-  file_.Create(reportPath_, ReportHeader);  // a failed creation loses the file's lines only
+  // A failed creation loses the file's lines only.
+  if (file_.Create(reportPath_, ReportHeader)) pending_.Replaced(reportPath_);
 }
 
 void CycleRecorder::ToggleRecording() {
@@ -44,11 +45,13 @@ void CycleRecorder::EndCycle() {
   if (!file_.IsOpen()) return;
   file_.Finish(DescriptionLine(view_.Description()));
   view_.ReportFinished(reportPath_);
-  if (!view_.AskKeepReport(reportPath_)) {
-    RemoveFile(reportPath_);
-    view_.ReportDiscarded(reportPath_);
-  }
+  pending_.Add(reportPath_);
   view_.ReportClosed();
+  view_.QuestionPending();
+}
+
+void CycleRecorder::AnswerQuestion(std::uint64_t id, bool keep) {
+  if (const std::optional<std::string> discarded = pending_.Answer(id, keep)) view_.ReportDiscarded(*discarded);
 }
 
 void CycleRecorder::AppendSample(const SampleValues& sample) {

@@ -6,6 +6,10 @@
 // between the status hand-off and the sample hand-off. Recording is atomic; the report file is
 // guarded by ReportWriter, so a cycle ended by the user can never receive a line after its
 // description or a line into a closed file.
+//
+// The end of a cycle completes and closes its file at once and only queues the keep-or-delete
+// question (QuestionPending); the window asks it once the status hand-off has returned, so the
+// reader never waits for the user, and answers it with AnswerQuestion.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <string>
 
 #include "cycle/lstorage.h"
+#include "cycle/pending_reports.h"
 #include "cycle/report_writer.h"
 
 // What the recorder needs of the window.
@@ -25,10 +30,11 @@ class RecorderView {
   virtual void ShowGlyph(int glyphIndex) = 0;      // SpeedButton1's lamp picture, 0 or 1
   virtual void CycleStarted() = 0;                 // description field emptied and editable, no selected row
   virtual std::string Description() = 0;           // the description typed so far, UTF-8
-  virtual bool AskKeepReport(const std::string& reportPath) = 0;  // the modal end-of-cycle question
   virtual void ReportClosed() = 0;                 // description field read-only again
-  // The report at reportPath was completed and closed (before the keep-or-delete question).
+  // The report at reportPath was completed and closed, before its keep-or-delete question.
   virtual void ReportFinished(const std::string& /*reportPath*/) {}
+  // A finished report waits for its question (NextQuestion); ask it after the current hand-off.
+  virtual void QuestionPending() = 0;
   // The report at reportPath was deleted at the user's answer.
   virtual void ReportDiscarded(const std::string& /*reportPath*/) {}
 };
@@ -59,6 +65,11 @@ class CycleRecorder {
   // Appends one row to the sample table and notes it for the current stage.
   void AppendSample(const SampleValues& sample);
 
+  // The oldest finished report whose keep-or-delete question waits, and the user's answer to it:
+  // No deletes exactly the file the question named.
+  std::optional<PendingReports::Question> NextQuestion() const { return pending_.Next(); }
+  void AnswerQuestion(std::uint64_t id, bool keep);
+
   // Reader thread: writes the sample line of a recorded cycle; nullopt when no cycle is recorded.
   std::optional<SampleValues> LogSample(std::uint16_t tr, std::uint16_t ti, std::uint16_t te);
 
@@ -81,6 +92,7 @@ class CycleRecorder {
   std::atomic<bool> recording_{false};
   ReportWriter file_;
   std::string reportPath_;
+  PendingReports pending_;
   std::atomic<double> cycleStart_{0};
   std::string cycleStamp_;
   int currentStage_ = 0;

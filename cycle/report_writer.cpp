@@ -31,3 +31,5 @@ bool ReportWriter::Finish(std::string_view lastLine) {
   file_.Close();
   return true;
 }
+
+void DiscardReport(const std::string& path) { RemoveFile(path); }

@@ -36,3 +36,7 @@ class ReportWriter {
   mutable std::mutex mutex_;
   OutputFile file_;
 };
+
+// Deletes a finished report the user chose not to keep; the one place where a report goes. A
+// failed deletion is ignored, as every failure of the report's files during recording is.
+void DiscardReport(const std::string& path);

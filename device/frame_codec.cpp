@@ -18,6 +18,7 @@ bool AcceptedCommand(std::uint8_t c) { return c == CmdStatus || c == CmdProfile 
 void FrameDecoder::ParseByte(std::uint8_t b) {
   if (escapeFlag_ && b != Marker) {
     // The pending 0xFF was a start marker and b is the new frame's header byte.
+    if (fillLen_ > 0) Damaged();  // the open frame is abandoned
     escapeFlag_ = false;
     fillLen_ = 1;
   } else if (b == Marker) {
@@ -35,6 +36,7 @@ void FrameDecoder::ParseByte(std::uint8_t b) {
   frameBuf_[fillLen_++] = b;
   if (fillLen_ == LengthIndex + 1 && frameBuf_[LengthIndex] > MaxPayloadLength) {
     fillLen_ = 0;  // the frame cannot be held in FrameBuf
+    Damaged();
     return;
   }
 
@@ -45,6 +47,7 @@ void FrameDecoder::ParseByte(std::uint8_t b) {
   for (std::int32_t i = 1; i < frameLength - 1; ++i) sum = static_cast<std::uint8_t>(sum + frameBuf_[i]);
   fillLen_ = 0;
   if (sum == b) Dispatch();
+  else Damaged();
 }
 
 bool FrameDecoder::ScanReport(const std::uint8_t* report, std::size_t length) {
@@ -54,6 +57,7 @@ bool FrameDecoder::ScanReport(const std::uint8_t* report, std::size_t length) {
       escapeFlag_ = false;
       // A second 0xFF completes a data pair whose byte was stored with the first one.
       if (b == Marker) continue;
+      if (fillLen_ > 0) Damaged();  // a start marker abandons the open frame
       frameBuf_[1] = b;  // start marker: b is the header byte
       runningSum_ = b;
       fillLen_ = 2;
@@ -68,12 +72,16 @@ bool FrameDecoder::ScanReport(const std::uint8_t* report, std::size_t length) {
     escapeFlag_ = (b == Marker);
     if (fillLen_ == LengthIndex + 1 && frameBuf_[LengthIndex] > MaxPayloadLength) {
       fillLen_ = 0;  // cannot be held; a pending 0xFF stays pending
+      Damaged();
       continue;
     }
     if (fillLen_ < 5 || fillLen_ != frameBuf_[LengthIndex] + 5) continue;
     fillLen_ = 0;
     // RunningSum includes the checksum byte b itself: the frame is good when the rest sums to b.
-    if (static_cast<std::uint8_t>(runningSum_ - b) != b) continue;  // dropped; a pending 0xFF stays
+    if (static_cast<std::uint8_t>(runningSum_ - b) != b) {
+      Damaged();
+      continue;  // dropped; a pending 0xFF stays
+    }
     escapeFlag_ = false;
     Dispatch();
     return true;
@@ -81,17 +89,25 @@ bool FrameDecoder::ScanReport(const std::uint8_t* report, std::size_t length) {
   return false;
 }
 
+void FrameDecoder::LinkLost() {
+  if (fillLen_ > 0) Damaged();
+  fillLen_ = 0;
+  escapeFlag_ = false;
+}
+
 void FrameDecoder::Dispatch() {
   const std::uint8_t length = frameBuf_[LengthIndex];
   switch (frameBuf_[CommandIndex]) {
     case CmdStatus:
-      if (length < StatusPayloadLength) return;
+      if (length < StatusPayloadLength) return Damaged();
+      ++counts_.handedOn;
       handoff_.SyncStatus();
       handoff_.LogSample();
       return;
     case CmdProfile:
     case CmdProfileAlt:
-      if (length < ProfilePayloadLength) return;
+      if (length < ProfilePayloadLength) return Damaged();
+      ++counts_.handedOn;
       handoff_.SyncProfile();
       return;
     default:

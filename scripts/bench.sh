@@ -2,7 +2,7 @@
 # Builds an optimised tree and runs every benchmark in bench/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh run test bench
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DMONITOR_BUILD_BENCH=ON >/dev/null
 cmake --build build/release -j"$(nproc)"
 for b in build/release/bench/*/bench_*; do

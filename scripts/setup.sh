@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running the monitor needs.
+# Installs the Debian packages of the groups given (all groups without arguments):
+#   run      building and running the program and the simulator (what the demo needs)
+#   test     the test suites: GoogleTest, Google Benchmark, clang's fuzzer, Xvfb, xdotool, poppler
+#   package  building and checking the Debian package: dpkg-dev, lintian
+#   bench    running the benchmarks: pandas, the reference the CSV benchmark measures lorn-report against
 # Idempotent: prints nothing and changes nothing when all of them are present.
 set -euo pipefail
 
-packages=(
-  g++ cmake make pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n
-  libgl-dev libxkbcommon-dev
-  libhidapi-dev libudev-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth poppler-utils fonts-dejavu-core
-  # the reference the CSV benchmark measures lorn-report against
-  python3-pandas
-  # the Windows build (scripts/windows.sh): cross compilers, Wine to run it, GoogleTest's
-  # sources, ninja and zip for the distributable, xdotool and faketime for its end-to-end run
-  g++-mingw-w64-x86-64-posix wine64 ninja-build zip xdotool faketime
+declare -A groups=(
+  [run]="g++ cmake make pkg-config ccache
+         qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n
+         libgl-dev libxkbcommon-dev libhidapi-dev libudev-dev fonts-dejavu-core"
+  [test]="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+          xvfb xauth xdotool poppler-utils"
+  [package]="dpkg-dev lintian"
+  [bench]="python3-pandas"
+  # the Windows build (scripts/windows.sh): cross compilers, Wine to run it, ninja and zip for the
+  # distributable, faketime for its end-to-end run (GoogleTest's sources come with "test")
+  [windows]="g++-mingw-w64-x86-64-posix wine64 ninja-build zip xdotool faketime"
 )
+
+chosen=("$@")
+[[ ${#chosen[@]} -gt 0 ]] || chosen=("${!groups[@]}")
+packages=()
+for g in "${chosen[@]}"; do
+  [[ -n "${groups[$g]:-}" ]] || { echo "setup.sh: unknown group '$g' (groups: ${!groups[*]})" >&2; exit 2; }
+  read -r -a members <<<"$(echo ${groups[$g]})"
+  packages+=("${members[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do

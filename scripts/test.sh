@@ -2,10 +2,11 @@
 # Sets everything up and runs the whole test suite:
 #  1. every suite under AddressSanitizer + UndefinedBehaviorSanitizer (benchmarks are built too);
 #  2. the threaded suites (label "threaded") again under ThreadSanitizer;
-#  3. the Windows build under Wine (scripts/windows.sh test).
+#  3. the Debian package: built, checked, and run unpacked from a read-only folder under Xvfb;
+#  4. the Windows build under Wine (scripts/windows.sh test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh run test package windows
 
 jobs=$(nproc)
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DMONITOR_SANITIZERS=address,undefined >/dev/null
@@ -16,5 +17,8 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DMONITOR_SANITIZERS=thread -D
 cmake --build build/tsan -j"$jobs" --target threaded_tests
 ctest --test-dir build/tsan -L threaded --output-on-failure -j"$jobs"
 
-# 3. the Windows build: cross-compiled with mingw-w64, its suites and the real program under Wine.
+./scripts/package.sh
+tests/package/package_test.sh build/package/lorn_*_amd64.deb
+
+# 4. the Windows build: cross-compiled with mingw-w64, its suites and the real program under Wine.
 ./scripts/windows.sh test

@@ -25,7 +25,7 @@ unpack_deps() {
 }
 
 configure_and_build() {
-  ./scripts/setup.sh
+  ./scripts/setup.sh run test windows
   unpack_deps
   if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

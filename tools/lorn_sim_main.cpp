@@ -1,5 +1,7 @@
 // lorn-sim: streams what the oven controller sends, either into a pseudo-terminal linked as
 // ports/COM<n> (for the monitor to open) or into a file or stdout. Status lines go to stderr.
+// On a pseudo-terminal the stream starts when a program opens the port, so the monitor's first
+// report begins with the idle spell before a cycle, however long the user takes to switch on.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,14 +11,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/data_folder.h"
 #include "tools/pty_link.h"
 #include "tools/sim_options.h"
 
 namespace {
 
-std::string OwnFolder() {
+// The folder whose ports/ the monitor beside this simulator reads: its data folder.
+std::string MonitorDataFolder() {
   std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+  return DataFolder(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path()).string();
 }
 
 // Waits up to `ms` for SIGINT or SIGTERM (blocked, so none is lost between two waits).
@@ -75,12 +79,16 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    pty = PtyLink::Open(options->appDir.empty() ? OwnFolder() : options->appDir, options->port, error);
+    pty = PtyLink::Open(options->appDir.empty() ? MonitorDataFolder() : options->appDir, options->port, error);
     if (!pty) {
       std::fprintf(stderr, "lorn-sim: %s\n", error.c_str());
       return 1;
     }
     std::fprintf(stderr, "COM%d -> %s\n", options->port, pty->SlavePath().c_str());
+    std::fprintf(stderr, "waiting for a program to open %s\n", pty->LinkPath().c_str());
+    while (!pty->Opened()) {
+      if (StopRequested(stopSignals, 20)) return 0;
+    }
   }
 
   SimStream sim(options->stream);

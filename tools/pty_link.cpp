@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,9 +35,27 @@ bool MakeRaw(const std::string& slavePath, std::string& error) {
   return ok;
 }
 
-bool Link(const std::string& target, const std::string& linkPath, std::string& error) {
+// Takes <link>.lock, held until the descriptor closes (also when the process is killed).
+int LockPort(const std::string& linkPath, std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(linkPath).parent_path(), ec);
+  const std::string lockPath = linkPath + ".lock";
+  const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (lock < 0) {
+    error = Why(("open " + lockPath).c_str());
+    return -1;
+  }
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    error = errno == EWOULDBLOCK ? linkPath + " is served by another simulator: stop it or choose another --port"
+                                 : Why(("lock " + lockPath).c_str());
+    ::close(lock);
+    return -1;
+  }
+  return lock;
+}
+
+bool Link(const std::string& target, const std::string& linkPath, std::string& error) {
+  std::error_code ec;
   if (std::filesystem::is_symlink(std::filesystem::symlink_status(linkPath, ec))) ::unlink(linkPath.c_str());
   if (::symlink(target.c_str(), linkPath.c_str()) != 0) {
     error = Why(("link " + linkPath).c_str());
@@ -56,26 +75,33 @@ std::unique_ptr<PtyLink> PtyLink::Open(const std::string& appDir, int port, std:
   const char* name = (::grantpt(master) == 0 && ::unlockpt(master) == 0) ? ::ptsname(master) : nullptr;
   const std::string linkPath = appDir + "/ports/COM" + std::to_string(port);
   if (name == nullptr) error = Why("unlock pseudo-terminal");
-  if (name == nullptr || !MakeRaw(name, error) || !Link(name, linkPath, error)) {
+  const int lock = name == nullptr ? -1 : LockPort(linkPath, error);
+  if (lock < 0 || !MakeRaw(name, error) || !Link(name, linkPath, error)) {
+    if (lock >= 0) ::close(lock);
     ::close(master);
     return nullptr;
   }
-  return std::unique_ptr<PtyLink>(new PtyLink(master, name, linkPath));
+  return std::unique_ptr<PtyLink>(new PtyLink(master, lock, name, linkPath));
 }
 
-PtyLink::PtyLink(int master, std::string slavePath, std::string linkPath)
-    : master_(master), slavePath_(std::move(slavePath)), linkPath_(std::move(linkPath)) {}
+PtyLink::PtyLink(int master, int lock, std::string slavePath, std::string linkPath)
+    : master_(master), lock_(lock), slavePath_(std::move(slavePath)), linkPath_(std::move(linkPath)) {}
 
 PtyLink::~PtyLink() {
   std::error_code ec;
   if (std::filesystem::read_symlink(linkPath_, ec) == slavePath_) ::unlink(linkPath_.c_str());
   ::close(master_);
+  ::close(lock_);  // the lock file stays for the next simulator on this port
+}
+
+bool PtyLink::Opened() const {
+  // POLLHUP on the master: no program has the slave open.
+  pollfd p{master_, 0, 0};
+  return ::poll(&p, 1, 0) >= 0 && (p.revents & POLLHUP) == 0;
 }
 
 void PtyLink::Send(const Bytes& bytes) {
-  // POLLHUP on the master: no program has the slave open.
-  pollfd p{master_, POLLOUT, 0};
-  if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLHUP) != 0) return;
+  if (!Opened()) return;
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);

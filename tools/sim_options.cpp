@@ -6,7 +6,8 @@
 const char* const SimUsage =
     "usage: lorn-sim [options]\n"
     "  --port N            COM number to link, 1..255 (default 7)\n"
-    "  --app-dir DIR       folder that holds ports/ (default: this program's folder)\n"
+    "  --app-dir DIR       folder that holds ports/ (default: the monitor's data folder\n"
+    "                      for this program's folder)\n"
     "  --interval-ms MS    pause between status frames (default 1000)\n"
     "  --cycles N          stop after N reflow cycles (default: run on)\n"
     "  --idle-seconds S    idle spell before and after each cycle (default 30)\n"

@@ -8,7 +8,7 @@
 struct SimOptions {
   SimConfig stream;
   int port = 7;             // COM number, 1 .. 255
-  std::string appDir;       // where ports/ lives; empty: the simulator's own folder
+  std::string appDir;       // where ports/ lives; empty: the data folder for the simulator's own folder
   int intervalMs = 1000;    // pause after each second's frames
   std::string output;       // file, or "-" for stdout; empty: a pseudo-terminal
 };

@@ -1,9 +1,10 @@
 #pragma once
 #include <QString>
 
-// The program's folders, derived from the executable's location.
+// The program's folders, derived from the executable's location. Every folder ends with '/'.
 struct AppPaths {
-  QString AppDir;     // the executable's folder, ending with '/'
-  QString IniPath;    // AppDir + "Param.ini"
-  QString ReportDir;  // AppDir + "Report/"
+  QString AppDir;     // the executable's folder
+  QString IniPath;    // DataDir + "Param.ini"
+  QString ReportDir;  // DataDir + "Report/"
+  QString DataDir;    // where Param.ini, Report/ and ports/ live: AppDir, or the user's data folder
 };

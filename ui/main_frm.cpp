@@ -53,9 +53,13 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   ListComPorts();
   ChooseSavedPort();
   ApplyInterfaceLevel();
+  SetUpLinkWatch();
 
   for (int i : {8, 12, 13, 14, 15, 16, 17, 18}) Label[i]->clear();
   StatusPanel[2]->clear();
+  // Every status packet flips the lamp: the two pictures are made once, not once per packet.
+  lampIcons_ = {QIcon(pictures::Lamp(0)), QIcon(pictures::Lamp(1))};
+  SpeedButton1->setIconSize(QSize(20, 19));
   ShowGlyph(0);
 
   if (services_.hid) {
@@ -79,6 +83,7 @@ TMainFrm::~TMainFrm() {
 void TMainFrm::StartReader(const std::string& serialDevicePath) {
   Reader = new COMTread(Link, *this, serialDevicePath);
   Reader->start();
+  StartLinkWatch(Link.HidMode ? QString() : PortName);
 }
 
 void TMainFrm::ApplyInterfaceLevel() {
@@ -103,12 +108,14 @@ bool TMainFrm::event(QEvent* e) {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
-  // FormClose: stop reading, end a recorded cycle's file with its question, then make sure the
-  // reader has ended before the window goes away.
+  // FormClose: stop reading, end a recorded cycle's file, ask every question still waiting, then
+  // make sure the reader has ended before the window goes away.
   closing_ = true;
   if (Reader) Reader->Terminate();
+  StopLinkWatch();
   if (Link.HidHandle) Link.HidHandle->Close();
   Recorder.EndCycle();
+  AskPendingQuestions();
   StopReaderAndWait(Reader);
   event->accept();
 }
@@ -158,10 +165,7 @@ void TMainFrm::ShowLidOpen(bool open) {
   StatusPanel[2]->setText(open ? QStringLiteral("Открыт") : QStringLiteral("Закрыт"));
 }
 
-void TMainFrm::ShowGlyph(int glyphIndex) {
-  SpeedButton1->setIcon(pictures::Lamp(glyphIndex));
-  SpeedButton1->setIconSize(QSize(20, 19));
-}
+void TMainFrm::ShowGlyph(int glyphIndex) { SpeedButton1->setIcon(lampIcons_[glyphIndex]); }
 
 void TMainFrm::CycleStarted() {
   Edit1->setReadOnly(false);
@@ -171,10 +175,25 @@ void TMainFrm::CycleStarted() {
 
 std::string TMainFrm::Description() { return Edit1->text().toStdString(); }
 
+void TMainFrm::ReportClosed() { Edit1->setReadOnly(true); }
+
+void TMainFrm::QuestionPending() {
+  // Asked once the status hand-off that ended the cycle has returned: the reader goes on reading
+  // while the question is open.
+  QMetaObject::invokeMethod(this, [this] { AskPendingQuestions(); }, Qt::QueuedConnection);
+}
+
+void TMainFrm::AskPendingQuestions() {
+  // One question at a time: a cycle that ends while one is open waits for the loop below.
+  if (askingQuestions_) return;
+  askingQuestions_ = true;
+  while (const auto question = Recorder.NextQuestion())
+    Recorder.AnswerQuestion(question->id, AskKeepReport(question->path));
+  askingQuestions_ = false;
+}
+
 bool TMainFrm::AskKeepReport(const std::string& reportPath) {
   const QString text = QStringLiteral("Сохранить всю информацию о рабочем цикле в файл:\n%1 ?")
                            .arg(QString::fromStdString(reportPath));
   return services_.boxes->AskYesNo(this, QStringLiteral("Сохранение отчета"), text);
 }
-
-void TMainFrm::ReportClosed() { Edit1->setReadOnly(true); }

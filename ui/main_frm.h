@@ -2,10 +2,12 @@
 // TMainFrm: the program's main window. It owns the program-wide state of the monitor (the sample
 // table, the cycle recorder, the link to the controller, the chart state) and runs every handler
 // on the window thread; the reader thread reaches it only through blocking hand-offs.
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "ui/app_paths.h"
 #include "ui/logic/chart_navigation.h"
 #include "ui/logic/chart_state.h"
+#include "ui/logic/link_watch.h"
 #include "ui/logic/temperature_chart.h"
 #include "ui/qt_scroll_bar.h"
 
@@ -32,6 +35,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QScrollBar;
+class QTimer;
 class QToolButton;
 class MessageBoxes;
 class PaintBox;
@@ -51,6 +55,8 @@ struct MainFrmServices {
   // Where to save an exported file: the proposed path and the dialog's file filter in, the chosen
   // path out (empty when cancelled). Empty: the system's save dialog.
   std::function<QString(const QString& proposed, const QString& filter)> askSavePath;
+  // Monotonic time for the link indication; empty: the steady clock.
+  std::function<std::chrono::milliseconds()> steadyClock;
 };
 
 class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
@@ -82,6 +88,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::string DeviceKey;
   const AppPaths Paths;
   ChartState Chart;
+  // What status panel 0 tells about the link; nullopt while reading is off.
+  std::optional<LinkIndication> LinkShown;
   CycleCollector Collector;  // the profiles, stages and samples of the recorded cycle, for its analysis
 
   // Controls.
@@ -120,10 +128,14 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ShowGlyph(int glyphIndex) override;
   void CycleStarted() override;
   std::string Description() override;
-  bool AskKeepReport(const std::string& reportPath) override;
   void ReportClosed() override;
   void ReportFinished(const std::string& reportPath) override;
+  void QuestionPending() override;
   void ReportDiscarded(const std::string& reportPath) override;
+
+  // The end-of-cycle questions, asked one at a time outside the reader's hand-offs.
+  void AskPendingQuestions();
+  bool AskKeepReport(const std::string& reportPath);
 
   // Chart, readout and profile panel.
   void SetUpChart();
@@ -146,6 +158,14 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ShowLoadedReport(const std::filesystem::path& reportPath);
   void ShowLiveProfilePanel();  // the last live profile again, after a record's
   void CycleCollecting(bool recording);
+
+  // Link indication in status panel 0 while reading is on.
+  void SetUpLinkWatch();
+  void StartLinkWatch(const QString& portName);  // portName: shown once the port is open; empty for USB
+  void StopLinkWatch();
+  void RefreshLink();
+  LinkReading ReadLinkHealth() const;
+  std::chrono::milliseconds SteadyNow() const;
 
   // USB controller.
   void FindHidDevice();
@@ -171,9 +191,14 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   MainFrmServices services_;
   bool n3Checked_ = false;
   bool closing_ = false;
+  bool askingQuestions_ = false;
+  std::array<QIcon, 2> lampIcons_;  // SpeedButton1's two pictures, made once
   std::unique_ptr<QtScrollBar> scrollBar1_, scrollBar2_;
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<ChartNavigation> navigation_;
+  LinkWatch linkWatch_{DefaultNoDataLimit};
+  QTimer* linkTimer_ = nullptr;
+  QString linkPortName_;
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
   QString exportDir_;         // the folder of the last export, proposed for the next one
   AnalysisSettings analysisSettings_;

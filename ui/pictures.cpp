@@ -50,6 +50,11 @@ namespace pictures {
 QPixmap Lamp(int index) {
   QPixmap pm = Blank(20, 19);
   QPainter p(&pm);
+  PaintLamp(p, index);
+  return pm;
+}
+
+void PaintLamp(QPainter& p, int index) {
   p.setRenderHint(QPainter::Antialiasing);
   const QColor base = index == 0 ? QColor(138, 43, 226) : QColor(0, 170, 0);
   QRadialGradient shade(QPointF(7.5, 6.5), 10);
@@ -59,7 +64,6 @@ QPixmap Lamp(int index) {
   p.setPen(QPen(base.darker(220), 1));
   p.setBrush(shade);
   p.drawEllipse(QRectF(1.5, 1.0, 16.5, 16.5));
-  return pm;
 }
 
 QPixmap OpenReport() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/frame_codec.h"
 #include "device/reader/link_state.h"
@@ -26,11 +27,13 @@ class COMTread final : public QThread, private PacketHandoff {
  public:
   // A HID reader when link.HidMode is set now (it reads link.HidHandle, reports of
   // link.InputReportLength bytes); otherwise a serial reader of serialDevicePath, which it opens
-  // on its own thread and closes when it ends.
+  // on its own thread, opens again after a failure or a hang-up until it is asked to stop, and
+  // closes when it ends. It starts a new session of link.Health and keeps it current.
   COMTread(LinkState& link, ReaderHost& host, std::string serialDevicePath = {});
 
   // Asks the reader to stop; returns at once. The loop notices it at its next turn. From then on
-  // the reader makes no further call into the host.
+  // the reader makes no further call into the host: called on the window's thread, not even a
+  // hand-off that was already queued runs.
   void Terminate();
 
   // The frame being assembled; during OnStatus and ShowProfile, the packet being handed off.
@@ -51,7 +54,11 @@ class COMTread final : public QThread, private PacketHandoff {
  private:
   void Execute();
   void RunSerialLoop();
+  void ReadUntilLost(SerialPort& port, std::vector<std::uint8_t>& buffer);  // until hung up or stopped
+  void PauseBeforeReopen();
   void RunHidLoop();
+  void PublishPort(bool open, SerialError error);
+  void PublishCounts();
   bool StopRequested() const { return stopRequested_.load(); }
 
   void SyncStatus() override;

@@ -15,9 +15,9 @@ constexpr int kPortsPerRange = 32;
 
 }  // namespace
 
-std::string ComDevicePath(const std::filesystem::path& appDir, int number) {
+std::string ComDevicePath(const std::filesystem::path& dataDir, int number) {
   if (number < MinComPort || number > MaxComPort) return {};
-  const std::filesystem::path link = appDir / "ports" / ("COM" + std::to_string(number));
+  const std::filesystem::path link = dataDir / "ports" / ("COM" + std::to_string(number));
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(link, ec))) return link.string();
   for (const DeviceRange& range : kRanges) {
@@ -27,11 +27,11 @@ std::string ComDevicePath(const std::filesystem::path& appDir, int number) {
   return {};
 }
 
-std::vector<int> PresentComPorts(const std::filesystem::path& appDir,
+std::vector<int> PresentComPorts(const std::filesystem::path& dataDir,
                                  const std::function<bool(const std::string& devicePath)>& probe) {
   std::vector<int> present;
   for (int number = MinComPort; number <= MaxComPort; ++number) {
-    const std::string device = ComDevicePath(appDir, number);
+    const std::string device = ComDevicePath(dataDir, number);
     std::error_code ec;
     if (device.empty() || !std::filesystem::exists(device, ec)) continue;
     if (probe(device)) present.push_back(number);

@@ -37,6 +37,17 @@ std::optional<pid_t> AsciiPid(std::string_view text) {
   return pid;
 }
 
+// Removes a lock that was judged stale. It is moved aside under a name of this process first and
+// judged again there: another program may have replaced the stale lock by its own live one in
+// between, and such a lock goes back under its name instead of being deleted.
+bool RemoveStaleLock(const std::string& lockPath, const std::string& aside) {
+  if (rename(lockPath.c_str(), aside.c_str()) != 0) return false;  // e.g. another user's, in a sticky folder
+  const bool live = LockIsHeld(aside);
+  if (live) link(aside.c_str(), lockPath.c_str());
+  unlink(aside.c_str());
+  return !live;
+}
+
 }  // namespace
 
 std::string UucpLockPath(const std::string& lockDir, const std::string& device) {
@@ -95,7 +106,7 @@ bool UucpLock::Acquire(const std::string& lockDir, const std::string& device) {
     }
     linkError = errno;
     if (linkError != EEXIST || LockIsHeld(lockPath)) break;
-    if (unlink(lockPath.c_str()) != 0) break;  // stale, but not ours to remove (another user's)
+    if (!RemoveStaleLock(lockPath, temp + ".stale")) break;
   }
   unlink(temp.c_str());
   if (taken) {

@@ -1,5 +1,7 @@
 #include "platform/qt/message_boxes.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,6 +15,20 @@ QMessageBox::Icon ToQt(MessageBoxes::Icon icon) {
   }
   return QMessageBox::NoIcon;
 }
+
+// QMessageBox makes No the answer of Esc and of the close button; here only a click answers.
+class YesNoBox : public QMessageBox {
+ public:
+  YesNoBox(const QString& caption, const QString& text, QWidget* owner)
+      : QMessageBox(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Cancel)) return;
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 }  // namespace
 
 void QtMessageBoxes::Inform(QWidget* owner, Icon icon, const QString& caption, const QString& text) {
@@ -22,8 +38,10 @@ void QtMessageBoxes::Inform(QWidget* owner, Icon icon, const QString& caption, c
 }
 
 bool QtMessageBoxes::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
-  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+  YesNoBox box(caption, text, owner);
+  QAbstractButton* no = box.button(QMessageBox::No);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-  box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-  return box.exec() == QMessageBox::Yes;
+  no->setText(QStringLiteral("Нет"));
+  box.exec();
+  return box.clickedButton() != no;
 }

@@ -10,7 +10,9 @@ class MessageBoxes {
   virtual ~MessageBoxes() = default;
   // A box with an OK button.
   virtual void Inform(QWidget* owner, Icon icon, const QString& caption, const QString& text) = 0;
-  // A box with the buttons Yes and No; true for Yes.
+  // A box with the buttons Yes and No and the question icon; false only when No was chosen.
+  // Esc and the title bar's close button do nothing, as with the system's own Yes/No box, and a
+  // box that ends without an answer (the program quitting) counts as Yes: nothing is lost.
   virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
 };
 

@@ -5,18 +5,36 @@
 
 #include <QCoreApplication>
 
+#include "platform/system_files.h"
+
 TEST(SetAppPaths, DerivesTheFoldersAndDropsASingleDotFolder) {
   struct Case {
     const char* exe;
     const char* appDir;
   };
+  const DataFolderRule beside = [](const std::filesystem::path& folder) { return folder; };
   for (const Case& c : {Case{"/opt/lorn/lorn", "/opt/lorn/"}, Case{"/opt/tools/./lorn", "/opt/tools/"},
                         Case{"/lorn", "/"}, Case{"/a.b/lorn", "/a.b/"}}) {
-    const AppPaths p = SetAppPaths(QString::fromUtf8(c.exe), QStringLiteral("Param.ini"));
+    const AppPaths p = SetAppPaths(QString::fromUtf8(c.exe), QStringLiteral("Param.ini"), beside);
     EXPECT_EQ(p.AppDir, QString::fromUtf8(c.appDir)) << c.exe;
+    EXPECT_EQ(p.DataDir, p.AppDir);
     EXPECT_EQ(p.IniPath, p.AppDir + QStringLiteral("Param.ini"));
     EXPECT_EQ(p.ReportDir, p.AppDir + QStringLiteral("Report/"));
   }
+}
+
+TEST(SetAppPaths, KeepsSettingsAndReportsInTheFolderTheRulePicks) {
+  std::filesystem::path askedFor;
+  const DataFolderRule userFolder = [&](const std::filesystem::path& folder) {
+    askedFor = folder;
+    return Utf8Path("/home/оператор/.local/share/lorn");  // a narrow literal is ANSI on Windows
+  };
+  const AppPaths p = SetAppPaths(QStringLiteral("/usr/bin/lorn"), QStringLiteral("Param.ini"), userFolder);
+  EXPECT_EQ(askedFor, std::filesystem::path("/usr/bin/"));
+  EXPECT_EQ(p.AppDir, QStringLiteral("/usr/bin/"));
+  EXPECT_EQ(p.DataDir, QStringLiteral("/home/оператор/.local/share/lorn/"));
+  EXPECT_EQ(p.IniPath, QStringLiteral("/home/оператор/.local/share/lorn/Param.ini"));
+  EXPECT_EQ(p.ReportDir, QStringLiteral("/home/оператор/.local/share/lorn/Report/"));
 }
 
 TEST(RussianTexts, ThePlatformsOwnTextsAreTranslated) {

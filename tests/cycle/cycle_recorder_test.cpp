@@ -28,16 +28,12 @@ class FakeView : public RecorderView {
     editable = true;
   }
   std::string Description() override { return description; }
-  bool AskKeepReport(const std::string& path) override {
-    asked.push_back(path);
-    askedAfterFinished = finished.size() == asked.size();
-    return keep;
-  }
   void ReportClosed() override { editable = false; }
   void ReportFinished(const std::string& path) override {
     finished.push_back(path);
     finishedFileEnds = fs::exists(path);
   }
+  void QuestionPending() override { ++pending; }
   void ReportDiscarded(const std::string& path) override {
     discarded.push_back(path);
     discardedWasGone = !fs::exists(path);
@@ -47,7 +43,7 @@ class FakeView : public RecorderView {
   std::vector<int> glyphs;
   std::vector<std::string> asked, finished, discarded;
   bool askedAfterFinished = false, finishedFileEnds = false, discardedWasGone = false;
-  int started = 0;
+  int started = 0, pending = 0;
   bool editable = false;
   bool keep = true;
 };
@@ -68,10 +64,22 @@ class RecorderTest : public ::testing::Test {
   }
 
   // One status packet through the order the reader uses: status, then the per-sample step and
-  // the append.
+  // the append; then, as the window does once the hand-off has returned, the waiting questions.
   void Packet(std::uint8_t flags, std::uint16_t tr, std::uint16_t ti, std::uint16_t te, std::uint8_t stage = 1) {
+    HandOff(flags, tr, ti, te, stage);
+    Ask();
+  }
+  void HandOff(std::uint8_t flags, std::uint16_t tr, std::uint16_t ti, std::uint16_t te, std::uint8_t stage = 1) {
     recorder.OnStatus((flags & OpenBit) != 0, CycleRunning(flags), stage);
     if (auto s = recorder.LogSample(tr, ti, te)) recorder.AppendSample(*s);
+  }
+  // Answers every waiting question with view.keep, oldest first.
+  void Ask() {
+    while (const auto q = recorder.NextQuestion()) {
+      view.asked.push_back(q->path);
+      view.askedAfterFinished = view.finished.size() == view.asked.size();
+      recorder.AnswerQuestion(q->id, view.keep);
+    }
   }
   std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -211,6 +219,7 @@ TEST_F(RecorderTest, UserEndingACycleWhileSamplesArriveLeavesTheDescriptionLast)
     recorder.ToggleRecording();  // the user switches reading off mid-cycle
     stop = true;
     reader.join();
+    Ask();
     const std::string text = ReadFile(view.asked.back());
     ASSERT_GE(text.size(), 5u);
     EXPECT_EQ(text.substr(text.size() - 5), "END\r\n") << "round " << round;
@@ -249,6 +258,65 @@ TEST_F(RecorderTest, ALinkUnderTheReportsNameIsReplacedNeverWrittenThrough) {
     EXPECT_EQ(std::distance(fs::directory_iterator(reportDir), {}), 1) << c.what;  // no temporary left
   }
   if (!notMade.empty()) GTEST_SKIP() << "links this system cannot make, not tested:" << notMade;
+}
+
+TEST_F(RecorderTest, TheQuestionWaitsWhileTheNextCycleRecordsAndAnswersOnlyItsOwnFile) {
+  view.description = "first";
+  HandOff(0x04, 25, 26, 24);
+  now += OneSecond;
+  HandOff(0x00, 0, 0, 0);
+  // Ended: the file is complete and closed before anyone is asked.
+  const auto first = recorder.NextQuestion();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(view.pending, 1);
+  EXPECT_FALSE(recorder.ReportOpen());
+  EXPECT_FALSE(view.editable);
+  EXPECT_EQ(ReadFile(first->path), std::string(ReportHeader) + "00:00\t25\t26\t24\r\n" + DescriptionLine("first"));
+
+  // The next cycle starts and records while the question waits.
+  now += 5 * OneSecond;
+  HandOff(0x04, 30, 31, 32);
+  now += OneSecond;
+  HandOff(0x04, 33, 34, 35);
+  const std::string second = recorder.ReportPath();
+  EXPECT_NE(second, first->path);
+  recorder.AnswerQuestion(first->id, false);
+  EXPECT_FALSE(fs::exists(first->path));
+  EXPECT_FALSE(recorder.NextQuestion());
+  ASSERT_TRUE(recorder.ReportOpen());
+
+  view.description = "second";
+  now += OneSecond;
+  HandOff(0x04, 36, 37, 38);
+  HandOff(0x00, 0, 0, 0);
+  EXPECT_EQ(ReadFile(second), std::string(ReportHeader) +
+                                  "00:00\t30\t31\t32\r\n"
+                                  "00:01\t33\t34\t35\r\n"
+                                  "00:02\t36\t37\t38\r\n" +
+                                  DescriptionLine("second"));
+  EXPECT_EQ(samples.RowCount, 3);
+}
+
+TEST_F(RecorderTest, AnOlderQuestionNeverDeletesANewerReportOfTheSameName) {
+  // Two cycles within one second share the name; the second report replaces the first.
+  HandOff(0x04, 25, 26, 24);
+  HandOff(0x00, 0, 0, 0);
+  const auto older = recorder.NextQuestion();
+  ASSERT_TRUE(older);
+  view.description = "newer";
+  HandOff(0x04, 30, 31, 32);
+  ASSERT_EQ(recorder.ReportPath(), older->path);
+
+  recorder.AnswerQuestion(older->id, false);  // its file is gone already: nothing to delete
+  ASSERT_TRUE(fs::exists(older->path));
+  EXPECT_TRUE(view.discarded.empty());
+  HandOff(0x00, 0, 0, 0);
+  EXPECT_EQ(ReadFile(older->path), std::string(ReportHeader) + "00:00\t30\t31\t32\r\n" + DescriptionLine("newer"));
+  const auto newer = recorder.NextQuestion();
+  ASSERT_TRUE(newer);
+  recorder.AnswerQuestion(newer->id, false);
+  EXPECT_FALSE(fs::exists(older->path));
+  EXPECT_EQ(view.discarded, std::vector<std::string>{older->path});
 }
 
 TEST_F(RecorderTest, ACycleStartedInTheSameSecondReplacesTheEarlierFile) {

@@ -25,7 +25,7 @@ class SilentView : public RecorderView {
   void ShowGlyph(int) override {}
   void CycleStarted() override {}
   std::string Description() override { return {}; }
-  bool AskKeepReport(const std::string&) override { return true; }
+  void QuestionPending() override {}  // left unanswered: the report is kept
   void ReportClosed() override {}
 };
 

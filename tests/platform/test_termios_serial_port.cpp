@@ -179,6 +179,7 @@ TEST_F(TermiosPort, AStaleLockIsTakenOverAndOursRemovedAtClose) {
     ASSERT_TRUE(port.Open(pty.SlavePath()));
     EXPECT_EQ(ReadLock(), AsciiLock(getpid()));
     EXPECT_EQ(fs::status(LockPath()).permissions() & fs::perms::others_read, fs::perms::others_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(locks.Path()), {}), 1);  // nothing left aside
     port.Close();
     EXPECT_FALSE(fs::exists(LockPath()));
   }

@@ -17,7 +17,7 @@
 
 class RecordingHost : public ReaderHost {
  public:
-  // Extra work inside OnStatus, on the window's thread (a modal question in the program).
+  // Extra work inside OnStatus, on the window's thread (a slow handler, or a nested event loop).
   std::function<void(std::uint16_t tr)> onStatus;
   // Runs inside LogSample, on the reader thread.
   std::function<void()> onLogSample;

@@ -39,6 +39,9 @@ TEST_F(HidReader, DecodesReportsAndFrameSplitAcrossReports) {
   std::vector<std::uint8_t> wire(10, 0x00);
   const std::vector<std::uint8_t> split = StatusFrame(26, 0x04);
   wire.insert(wire.end(), split.begin(), split.end());
+  std::vector<std::uint8_t> damaged = StatusFrame(24, 0x04);
+  damaged.back() ^= 0x01;
+  device->PushReport(Reports(damaged).front());
   device->PushReport(Reports(StatusFrame(25, 0x04)).front());
   for (auto& report : Reports(wire)) device->PushReport(report);
   StartReader();
@@ -47,6 +50,9 @@ TEST_F(HidReader, DecodesReportsAndFrameSplitAcrossReports) {
   EXPECT_EQ(host.Events(), (std::vector<std::string>{"status 25@ui", "log@reader", "append 25@ui", "status 26@ui",
                                                      "log@reader", "append 26@ui"}));
   EXPECT_FALSE(link.ReaderStopped);
+  EXPECT_TRUE(link.Health.PortOpen);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link.Health.PacketsHandedOn == 2u; }, kDeadlineMs));
+  EXPECT_EQ(link.Health.DamagedFrames.load(), 1u);
 }
 
 TEST_F(HidReader, RemovalDuringBlockedReadEndsReader) {

@@ -1,6 +1,8 @@
 // The serial reader against a real pseudo-terminal, with hand-offs run by the test's event loop.
 #include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/serial_port.h"
@@ -60,34 +62,86 @@ TEST_F(SerialReader, StopWhileIdleEndsReaderAndReleasesPort) {
   EXPECT_TRUE(ProbeSerialPort(pty.SlavePath()));
 }
 
-TEST_F(SerialReader, StopAfterLineHangUpEndsReader) {
-  StartReader(pty.SlavePath());
-  pty.Write(StatusFrame(35, kIdle));
-  ASSERT_TRUE(WaitForEvents(2));
-
-  pty.HangUp();
-  reader->Terminate();
-  ASSERT_TRUE(WaitForEnd());
-  EXPECT_TRUE(link.ReaderStopped);
-  EXPECT_EQ(host.Count(), 2u);
-}
-
-TEST_F(SerialReader, PortHeldElsewhereEndsReaderAtOnce) {
-  const auto holder = NewSerialPort();
+TEST_F(SerialReader, PortHeldElsewhereIsOpenedOnceFree) {
+  link.ReopenInterval = std::chrono::milliseconds(20);
+  auto holder = NewSerialPort();
   ASSERT_TRUE(holder->Open(pty.SlavePath()));
   StartReader(pty.SlavePath());
 
-  ASSERT_TRUE(WaitForEnd());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link.Health.PortError == SerialError::Busy; }, kDeadlineMs));
+  EXPECT_FALSE(link.Health.PortOpen);
+  EXPECT_FALSE(link.Health.WasOpen);
+  EXPECT_FALSE(link.ReaderStopped);  // it keeps trying
+
+  holder.reset();
+  pty.Write(StatusFrame(44, kIdle));
+  ASSERT_TRUE(WaitForEvents(2));
+  EXPECT_TRUE(link.Health.PortOpen);
+  EXPECT_EQ(link.Health.PortError.load(), SerialError::None);
+}
+
+TEST_F(SerialReader, HungUpLineIsReadAgainWhenTheDeviceReturnsUnderItsName) {
+  // The port is reached through a link, as ports/COM<n> or /dev/serial/by-id/... reach it.
+  QTemporaryDir dir;
+  const std::filesystem::path name = std::filesystem::path(dir.path().toStdString()) / "COM9";
+  std::filesystem::create_symlink(pty.SlavePath(), name);
+  link.ReopenInterval = std::chrono::milliseconds(20);
+  StartReader(name.string());
+  // The adapter is pulled in the middle of a frame: its device goes away.
+  const std::vector<std::uint8_t> cut = StatusFrame(72, kRunning);
+  pty.Write(Joined({StatusFrame(70, kRunning), {cut.begin(), cut.begin() + 7}}));
+  ASSERT_TRUE(WaitForEvents(3));
+  ASSERT_TRUE(link.Health.PortOpen);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pty.Queued() == 0; }, kDeadlineMs));
+  pty.HangUp();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !link.Health.PortOpen; }, kDeadlineMs));
+  EXPECT_NE(link.Health.PortError.load(), SerialError::None);
+  EXPECT_TRUE(link.Health.WasOpen);
+  EXPECT_FALSE(link.ReaderStopped);
+
+  PseudoTerminal returned;  // ... and comes back, reached by the same name
+  std::filesystem::remove(name);
+  std::filesystem::create_symlink(returned.SlavePath(), name);
+  // The rest of the frame that was cut off cannot complete it.
+  returned.Write(Joined({{cut.begin() + 7, cut.end()}, StatusFrame(71, kRunning)}));
+  ASSERT_TRUE(WaitForEvents(6));
+  EXPECT_EQ(host.Events(), (std::vector<std::string>{"status 70@ui", "log@reader", "append 70@ui", "status 71@ui",
+                                                     "log@reader", "append 71@ui"}));
+  EXPECT_TRUE(link.Health.PortOpen);
+  EXPECT_EQ(link.Health.PortError.load(), SerialError::None);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return link.Health.PacketsHandedOn == 2u; }, kDeadlineMs));
+  EXPECT_EQ(link.Health.DamagedFrames.load(), 1u);
+}
+
+TEST_F(SerialReader, StopEndsTheRetriesAtOnce) {
+  link.ReopenInterval = std::chrono::hours(1);
+  StartReader("/dev/lorn-no-such-port");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link.Health.PortError == SerialError::Missing; }, kDeadlineMs));
+
+  reader->Terminate();
+  ASSERT_TRUE(WaitForEnd());  // long before the next attempt would be due
   EXPECT_TRUE(link.ReaderStopped);
-  EXPECT_TRUE(host.Events().empty());
+}
+
+TEST_F(SerialReader, DamagedFramesOfTheSessionAreCounted) {
+  std::vector<std::uint8_t> badSum = StatusFrame(80, kIdle);
+  badSum.back() ^= 0x01;
+  const std::vector<std::uint8_t> cut = StatusFrame(81, kIdle);
+  pty.Write(Joined({badSum, {cut.begin(), cut.begin() + 6}, {0x00, 0x13}, StatusFrame(82, kIdle)}));
+  StartReader(pty.SlavePath());
+
+  ASSERT_TRUE(WaitForEvents(2));
+  EXPECT_EQ(host.Events(), (std::vector<std::string>{"status 82@ui", "log@reader"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link.Health.PacketsHandedOn == 1u; }, kDeadlineMs));
+  EXPECT_EQ(link.Health.DamagedFrames.load(), 2u);  // the wrong checksum and the frame cut off
 }
 
 TEST_F(SerialReader, NothingIsHandedOffWhileHandlerBlocks) {
   const std::vector<std::uint8_t> waiting = Joined({StatusFrame(41, kRunning), ProfileFrame(30, 2)});
   host.onStatus = [&](std::uint16_t tr) {
     if (tr != 40) return;
-    // A modal question: a nested event loop while the reader waits. Data arriving meanwhile stays
-    // in the line's input queue, unread.
+    // A handler that runs a nested event loop while the reader waits for it. Data arriving
+    // meanwhile stays in the line's input queue, unread.
     pty.Write(waiting);
     const std::size_t before = host.Count();
     QTest::qWait(100);
@@ -117,12 +171,8 @@ TEST_F(SerialReader, StopAndWaitReleasesReaderBlockedInHandOff) {
   EXPECT_TRUE(StopReaderAndWait(reader));
   EXPECT_TRUE(reader.isNull() || reader->isFinished());
   EXPECT_TRUE(link.ReaderStopped);
-  // The hand-off that was waiting ran; nothing began after the stop request.
-  const std::vector<std::string> events = host.Events();
-  EXPECT_LE(events.size(), 1u);
-  if (!events.empty()) {
-    EXPECT_EQ(events.front(), "status 50@ui");
-  }
+  // The hand-off that was waiting is dropped: nothing reaches the window after the stop request.
+  EXPECT_EQ(host.Events(), std::vector<std::string>{});
 }
 
 TEST_F(SerialReader, StopRequestedInsideHandOffEndsReaderWithoutFurtherCalls) {

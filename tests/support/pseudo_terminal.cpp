@@ -56,3 +56,5 @@ int PseudoTerminal::Queued() const {
   int count = 0;
   return ioctl(slave_, FIONREAD, &count) == 0 ? count : -1;
 }
+
+void PseudoTerminal::DiscardQueued() { tcflush(slave_, TCIFLUSH); }

@@ -20,6 +20,8 @@ class PseudoTerminal {
   bool TryWrite(const std::vector<std::uint8_t>& bytes);
   // Bytes written and not read yet by the slave side.
   int Queued() const;
+  // Drops what waits unread, as a line nobody listened to would not have kept it.
+  void DiscardQueued();
   // Closes the master side, as when the device behind a port goes away: reads then fail.
   void HangUp();
 

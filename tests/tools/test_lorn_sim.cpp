@@ -13,21 +13,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/temp_dir.h"
 #include "tests/tools/sim_decode.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "lorn-sim-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
 
 // Runs lorn-sim with its stderr on a pipe; the process is killed if a test leaves it running.
 class SimProcess {
@@ -55,8 +47,8 @@ class SimProcess {
     ::close(stderr_);
   }
 
-  // The first line on stderr, waiting at most `timeout`.
-  std::string FirstLine(std::chrono::milliseconds timeout) {
+  // The next line on stderr, waiting at most `timeout`.
+  std::string NextLine(std::chrono::milliseconds timeout) {
     std::string line;
     const auto deadline = Clock::now() + timeout;
     char c = 0;
@@ -135,21 +127,40 @@ TEST(LornSim, RefusesBadOptions) {
   }
 }
 
-TEST(LornSim, StreamsIntoALinkedPseudoTerminalUntilTerminated) {
+TEST(LornSim, StreamsIntoALinkedPseudoTerminalFromItsStartOnceOpenedUntilTerminated) {
   TempDir dir;
-  SimProcess sim({"--app-dir", dir.path.string(), "--port", "9", "--interval-ms", "10", "--idle-seconds", "3"});
-  const std::string where = sim.FirstLine(std::chrono::seconds(10));
+  std::vector<std::string> args{"--app-dir", dir.path.string(), "--port", "9", "--interval-ms", "10", "--idle-seconds", "3"};
+  SimProcess sim(args);
+  const std::string where = sim.NextLine(std::chrono::seconds(10));
   const fs::path link = dir.path / "ports" / "COM9";
   ASSERT_EQ(where.rfind("COM9 -> /dev/pts/", 0), 0u) << where;
-  ASSERT_EQ(fs::read_symlink(link).string(), where.substr(std::string("COM9 -> ").size()));
+  const std::string slave = where.substr(std::string("COM9 -> ").size());
+  ASSERT_EQ(fs::read_symlink(link).string(), slave);
+  EXPECT_EQ(sim.NextLine(std::chrono::seconds(10)), "waiting for a program to open " + link.string());
 
+  // A second simulator on the same port leaves the first one's link alone.
+  SimProcess second(args);
+  EXPECT_NE(second.NextLine(std::chrono::seconds(10)).find("served by another simulator"), std::string::npos);
+  EXPECT_EQ(second.Wait(std::chrono::seconds(10)), 1);
+  EXPECT_EQ(fs::read_symlink(link).string(), slave);
+
+  // Long enough for the 3 idle seconds and part of a cycle at 10 ms a second, had the stream run.
+  ::poll(nullptr, 0, 300);
   const int port = ::open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(port, 0);
+  SimConfig config;
+  config.idleSeconds = 3;
+  SimStream model(config);
+  std::vector<HandedPacket> expected;
+  while (expected.size() < 40) {
+    const std::vector<HandedPacket> second = ExpectedCalls(model.NextSecond());
+    expected.insert(expected.end(), second.begin(), second.end());
+  }
   RecordingHandoff handoff;
   auto decoder = std::make_unique<FrameDecoder>(handoff);
   handoff.Attach(*decoder);
   const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (handoff.calls.size() < 10 && Clock::now() < deadline) {
+  while (handoff.calls.size() < expected.size() && Clock::now() < deadline) {
     pollfd p{port, POLLIN, 0};
     if (::poll(&p, 1, 100) <= 0) continue;
     std::uint8_t buffer[256];
@@ -157,9 +168,9 @@ TEST(LornSim, StreamsIntoALinkedPseudoTerminalUntilTerminated) {
     for (ssize_t i = 0; i < n; ++i) decoder->ParseByte(buffer[i]);
   }
   ::close(port);
-  int statuses = 0;
-  for (const HandedPacket& call : handoff.calls) statuses += call.call == "status";
-  EXPECT_GE(statuses, 3);
+  ASSERT_GE(handoff.calls.size(), expected.size());
+  handoff.calls.resize(expected.size());
+  EXPECT_EQ(handoff.calls, expected);
 
   ::kill(sim.Pid(), SIGTERM);
   EXPECT_EQ(sim.Wait(std::chrono::seconds(10)), 0);

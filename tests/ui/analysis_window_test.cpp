@@ -44,7 +44,7 @@ TEST_F(AnalysisWindowTest, RecordBesideTheKeptReport) {
   StartReading();
   SendProfile(StandardProfile(), "Тип термопрофиля: Стандартный");
   RunCycle();
-  ASSERT_EQ(boxes.Questions(), 1);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1 && !frm->Recorder.NextQuestion(); }));  // answered
   ASSERT_TRUE(QFile::exists(ReportPath()));
 
   const std::optional<CycleRecord> r = ReadCycleRecord(RecordPath());
@@ -72,7 +72,7 @@ TEST_F(AnalysisWindowTest, AnsweringNoDeletesTheRecordWithTheReport) {
   StartReading();
   boxes.answers = {false};
   RunCycle();
-  ASSERT_EQ(boxes.Questions(), 1);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1 && !frm->Recorder.NextQuestion(); }));  // answered
   EXPECT_FALSE(QFile::exists(ReportPath()));
   EXPECT_FALSE(std::filesystem::exists(RecordPath()));
   EXPECT_TRUE(QDir(paths.ReportDir).entryList(QDir::Files).isEmpty());

@@ -48,13 +48,20 @@ TEST_F(UsbWindowTest, ControllerFoundAtStartRecordsACycleAndIsReleasedByItsRemov
   EXPECT_TRUE(frm->Link.HidMode);
   EXPECT_TRUE(SerialSideLocked());
   EXPECT_EQ(frm->DeviceKey, "ABC123");
+  // Status panel 0 tells about the USB link as about a serial one.
+  EXPECT_TRUE(WaitFor([&] { return LinkHintStartsWith("Ожидание данных от устройства"); }));
+  ASSERT_TRUE(WaitFor([&] {
+    steadyMs += 100;
+    return LinkLevelShown() == LinkLevel::NoData;
+  }));
 
   Status(0x04, 25, 26, 24);
+  EXPECT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); }));
   now = TestStart + OneSecond;
   Status(0x04, 30, 31, 32);
   frm->Edit1->setText(QStringLiteral("usb"));
   Status(0x00, 0, 0, 0);
-  ASSERT_EQ(boxes.Questions(), 1);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));
   EXPECT_EQ(ReadFile(ReportPath()),
             QByteArray::fromStdString(std::string(ReportHeader) + "00:00\t25\t26\t24\r\n00:01\t30\t31\t32\r\nusb\r\n"));
 
@@ -65,6 +72,26 @@ TEST_F(UsbWindowTest, ControllerFoundAtStartRecordsACycleAndIsReleasedByItsRemov
   EXPECT_TRUE(frm->SpeedButton1->isEnabled());
   EXPECT_FALSE(frm->SpeedButton1->isChecked());
   EXPECT_TRUE(boxes.Questions() == 1);  // no message on removal
+  EXPECT_FALSE(frm->LinkShown);
+}
+
+TEST_F(UsbWindowTest, AfterTheControllerASerialPortShowsItsNameOnlyOnceOpen) {
+  PseudoTerminal pty;
+  LinkPort(201, pty.SlavePath());
+  hid.Plug(Controller());
+  Create();
+  ASSERT_EQ(Panel(0), QStringLiteral("USB"));
+  hid.Unplug(Instance);
+  ASSERT_TRUE(WaitFor([&] { return !frm->Link.HidMode; }));
+
+  auto holder = NewSerialPort();
+  ASSERT_TRUE(holder->Open(pty.SlavePath()));
+  frm->N3Click();  // serial reading on, but the port is held
+  ASSERT_TRUE(WaitFor([&] { return LinkHintStartsWith("Порт не открыт: порт занят другой программой"); }));
+  EXPECT_EQ(Panel(0), QStringLiteral("USB"));
+
+  holder.reset();
+  EXPECT_TRUE(WaitFor([&] { return Panel(0) == QStringLiteral("COM201"); }));
 }
 
 TEST_F(UsbWindowTest, OnlyTheControllerIsTaken) {

@@ -1,6 +1,6 @@
 #pragma once
 // A main window on a temporary program folder, with a pseudo-terminal linked as a COM port, a fake
-// USB HID backend, scripted message boxes and a clock the test moves.
+// USB HID backend, scripted message boxes and clocks the test moves.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,12 @@
 #include <functional>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cycle/time_text.h"
@@ -29,7 +31,9 @@
 #include "tools/sim_frames.h"
 #include "ui/main_frm.h"
 
-// Records every box; answers the questions from a queue (Yes when it is empty).
+// Records every box; answers the questions from a queue (Yes when it is empty). whileAsking, when
+// set, runs once inside the next question before it is answered: the user taking their time while
+// the box is open.
 class ScriptedBoxes : public MessageBoxes {
  public:
   struct Shown {
@@ -41,6 +45,7 @@ class ScriptedBoxes : public MessageBoxes {
   }
   bool AskYesNo(QWidget*, const QString& caption, const QString& text) override {
     shown.push_back({Icon::Question, caption, text});
+    if (const auto act = std::exchange(whileAsking, {})) act();
     if (answers.empty()) return true;
     const bool a = answers.front();
     answers.pop_front();
@@ -53,6 +58,7 @@ class ScriptedBoxes : public MessageBoxes {
   }
   std::vector<Shown> shown;
   std::deque<bool> answers;
+  std::function<void()> whileAsking;
 };
 
 // 2024-03-15 14:05:09 local time, in days.
@@ -69,7 +75,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     appDir = dir.path() + QLatin1Char('/');
-    paths = {appDir, appDir + QStringLiteral("Param.ini"), appDir + QStringLiteral("Report/")};
+    paths = {appDir, appDir + QStringLiteral("Param.ini"), appDir + QStringLiteral("Report/"), appDir};
     QDir(appDir).mkpath(QStringLiteral("ports"));
   }
   void TearDown() override {
@@ -107,8 +113,11 @@ class WindowTest : public ::testing::Test {
     auto askSavePath = [this](const QString& proposed, const QString& filter) {
       return saveAnswer ? saveAnswer(proposed, filter) : QString();
     };
-    frm = std::make_unique<TMainFrm>(paths, MainFrmServices{&boxes, &hid, [this] { return now.load(); }, probe,
-                                                            askSavePath});
+    MessageBoxes* shownBoxes = realBoxes ? realBoxes : &boxes;
+    frm = std::make_unique<TMainFrm>(
+        paths, MainFrmServices{shownBoxes, &hid, [this] { return now.load(); }, probe, askSavePath,
+                               [this] { return std::chrono::milliseconds(steadyMs.load()); }});
+    frm->Link.ReopenInterval = std::chrono::milliseconds(20);  // a lost port is looked for often
     frm->show();
   }
 
@@ -127,6 +136,12 @@ class WindowTest : public ::testing::Test {
     return condition();
   }
   QString Panel(int i) const { return frm->StatusPanel[i]->text(); }
+  // The link indication of status panel 0 (none while reading is off).
+  LinkLevel LinkLevelShown() const { return frm->LinkShown ? frm->LinkShown->level : LinkLevel::Good; }
+  bool LinkHintStartsWith(const char* text) const {
+    return frm->LinkShown && frm->LinkShown->hint.starts_with(text) &&
+           frm->StatusPanel[0]->toolTip() == QString::fromStdString(frm->LinkShown->hint);
+  }
   QString ReportPath(const char* stamp = "2024.03.15 14.05.09") const {
     return paths.ReportDir + QString::fromUtf8(stamp) + QStringLiteral(".xls");
   }
@@ -135,8 +150,10 @@ class WindowTest : public ::testing::Test {
   QString appDir;
   AppPaths paths;
   ScriptedBoxes boxes;
+  MessageBoxes* realBoxes = nullptr;  // set before Create to show the program's own boxes instead
   FakeHidBackend hid;
   std::atomic<double> now{TestStart};
+  std::atomic<std::int64_t> steadyMs{0};  // the link indication's monotonic clock, moved by the test
   // Answers the window's save dialogs (proposed path, filter -> chosen path); none: cancelled.
   std::function<QString(const QString&, const QString&)> saveAnswer;
   std::unique_ptr<TMainFrm> frm;
@@ -173,10 +190,10 @@ class SerialWindowTest : public WindowTest {
   // frame sent before has been handled once it shows too.
   void WaitUntilPortRead() {
     ASSERT_TRUE(WaitFor([&] {
-      pty.Write(StatusFrame(0x20, 0, 0, 0, 0));
+      line->Write(StatusFrame(0x20, 0, 0, 0, 0));
       return QTest::qWaitFor([&] { return Panel(2) == QStringLiteral("Открыт"); }, 50);
     }));
-    pty.Write(StatusFrame(0x00, 0, 0, 0, 0));
+    line->Write(StatusFrame(0x00, 0, 0, 0, 0));
     ASSERT_TRUE(WaitFor([&] { return Panel(2) == QStringLiteral("Закрыт"); }));
   }
   // Sends one status frame and waits until the window has handled it: the lamp flips, and a
@@ -184,11 +201,12 @@ class SerialWindowTest : public WindowTest {
   void Status(std::uint8_t flags, std::uint16_t tr, std::uint16_t ti, std::uint16_t te, std::uint8_t stage = 1) {
     const int glyph = frm->Recorder.GlyphIndex();
     const int rows = frm->Recorder.Recording() ? frm->Samples.RowCount : 0;
-    pty.Write(StatusFrame(flags, tr, ti, te, stage));
+    line->Write(StatusFrame(flags, tr, ti, te, stage));
     ASSERT_TRUE(WaitFor([&] { return frm->Recorder.GlyphIndex() != glyph; }));
     if (frm->Recorder.Recording()) {
       ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == rows + 1; }));
     }
   }
   PseudoTerminal pty;
+  PseudoTerminal* line = &pty;  // where the controller sends from now
 };

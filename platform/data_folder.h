@@ -1,0 +1,19 @@
+#pragma once
+// Where the program keeps Param.ini, Report/ and ports/: beside the executable when it may write
+// there (a portable copy, the build tree), otherwise in the user's own data folder. The monitor
+// and the simulator share the rule, so the simulator's port links land where the monitor looks.
+#include <filesystem>
+
+// The data folder of a program whose executable lives in programFolder: programFolder itself
+// when it is writable, otherwise "lorn" in the user's data folder, created when missing. A user
+// without a data folder keeps programFolder.
+std::filesystem::path DataFolder(const std::filesystem::path& programFolder);
+
+// Whether the program may keep its files in programFolder. Installed program folders (/usr and
+// /opt hold static files only, whatever the permissions say, so not even root writes there) and
+// folders this user cannot write to are not writable.
+bool ProgramFolderWritable(const std::filesystem::path& programFolder);
+
+// The user's data folder from the values of XDG_DATA_HOME and HOME (null when unset): an absolute
+// XDG_DATA_HOME, otherwise HOME/.local/share; empty when neither gives one.
+std::filesystem::path UserDataHome(const char* xdgDataHome, const char* home);

@@ -1,11 +1,11 @@
 #include "app/gshell.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include "platform/qt/single_instance.h"
-#include "platform/user_runtime_folder.h"
 
 AppPaths SetAppPaths(const QString& executablePath, const QString& settingsFileName,
                      const DataFolderRule& dataFolderOf) {
@@ -16,7 +16,7 @@ AppPaths SetAppPaths(const QString& executablePath, const QString& settingsFileN
   AppPaths p;
   p.AppDir = executablePath.left(slash + 1);
   const std::filesystem::path data = dataFolderOf(p.AppDir.toStdU16String()) / "";
-  p.DataDir = QString::fromStdU16String(data.u16string());
+  p.DataDir = QDir::fromNativeSeparators(QString::fromStdU16String(data.u16string()));  // "/" as in AppDir
   p.IniPath = p.DataDir + settingsFileName;
   p.ReportDir = p.DataDir + QStringLiteral("Report/");
   return p;
@@ -26,12 +26,6 @@ bool OtherInstanceRunning(SingleInstance& instance) {
   if (instance.TryBecomePrimary()) return false;
   instance.RequestShow();  // no answer in time: end quietly all the same
   return true;
-}
-
-std::unique_ptr<SingleInstance> MakeSingleInstance(const QString& name) {
-  std::optional<QString> folder;
-  if (const std::optional<std::string> f = UserRuntimeFolder()) folder = QString::fromStdString(*f);
-  return std::make_unique<LocalSocketInstance>(name, folder);
 }
 
 bool InstallRussianTexts() {

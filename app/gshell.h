@@ -25,6 +25,3 @@ bool InstallRussianTexts();
 // The first instance keeps its lock for its whole life through `instance`.
 class SingleInstance;
 bool OtherInstanceRunning(SingleInstance& instance);
-
-// The single-instance check of this platform for the instance name, per user.
-std::unique_ptr<SingleInstance> MakeSingleInstance(const QString& name);

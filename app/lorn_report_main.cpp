@@ -12,7 +12,7 @@
 #include "analysis/analysis_settings.h"
 #include "platform/data_folder.h"
 #include "report_tool/report_tool.h"
-#include "report_tool/utf8_path.h"
+#include "platform/system_files.h"
 
 namespace {
 // Qt's own notes (a missing runtime folder, font fallbacks) are not the tool's output.

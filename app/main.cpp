@@ -1,36 +1,36 @@
 // Entry point: one instance per user, then the main window and the message loop.
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <exception>
 
 #include "app/gshell.h"
 #include "cycle/time_text.h"
-#include "platform/hid/hidapi_backend.h"
+#include "platform/executable_path.h"
+#include "platform/hid/hid_backend.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/single_instance.h"
 #include "ui/main_frm.h"
 
 namespace {
-// The executable's own path, as the system reports it ("/proc/self/exe"), not canonicalised.
-QString ExecutablePath() {
-  const QString link = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-  return link.isEmpty() ? QCoreApplication::applicationFilePath() : link;
+// The executable's own path as the system reports it, not canonicalised.
+QString OwnPath() {
+  const QString path = QString::fromStdString(ExecutablePath());
+  return path.isEmpty() ? QCoreApplication::applicationFilePath() : path;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   // Before anything else, the application object included: a second start needs no display,
   // creates no window and ends with 0.
-  const std::unique_ptr<SingleInstance> instance = MakeSingleInstance(QStringLiteral("AHKFSBCV"));
+  const std::unique_ptr<SingleInstance> instance = NewSingleInstance(QStringLiteral("AHKFSBCV"));
   if (OtherInstanceRunning(*instance)) return 0;
   QApplication app(argc, argv);
   try {
     InstallRussianTexts();
     QtMessageBoxes boxes;
-    HidapiBackend hid;
-    TMainFrm window(SetAppPaths(ExecutablePath(), QStringLiteral("Param.ini")),
-                    MainFrmServices{&boxes, &hid, [] { return NowLocalDateTime(); }, {}, {}});
+    const std::unique_ptr<HidBackend> hid = NewSystemHidBackend();
+    TMainFrm window(SetAppPaths(OwnPath(), QStringLiteral("Param.ini")),
+                    MainFrmServices{&boxes, hid.get(), [] { return NowLocalDateTime(); }, {}, {}});
     instance->Listen([&window] { window.ShowInstance(); });
     window.show();
     app.exec();

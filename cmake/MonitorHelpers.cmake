@@ -1,7 +1,8 @@
 # monitor_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [QT] [XVFB])
 # One small test executable per suite, registered with CTest under the same name.
 # QT: the suite gets a main() that creates a QApplication (tests/qt_test_main.cpp);
-# Qt runs on the offscreen platform so GUI tests need no display.
+# Qt runs headless: the offscreen platform on Linux, the minimal one on Windows (under Wine the
+# offscreen platform's event loop never returns from quit()).
 # XVFB: the suite runs on a virtual X server of its own instead (xvfb-run), for what only a real
 # window system shows, such as the properties of top-level windows.
 function(monitor_add_test name)
@@ -12,7 +13,11 @@ function(monitor_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
-  set(platform offscreen)
+  if(WIN32)
+    set(platform minimal)
+  else()
+    set(platform offscreen)
+  endif()
   if(T_XVFB)
     add_test(NAME ${name} COMMAND xvfb-run -a $<TARGET_FILE:${name}>)
     set(platform xcb)

@@ -1,8 +1,7 @@
 #include "cycle/cycle_recorder.h"
 
-#include <sys/stat.h>
-
 #include "cycle/report_format.h"
+#include "platform/system_files.h"
 
 CycleRecorder::CycleRecorder(LStorage& samples, RecorderView& view, Clock now)
     : samples_(samples), view_(view), now_(std::move(now)) {}
@@ -23,7 +22,7 @@ void CycleRecorder::ChangeRecording() {
 void CycleRecorder::CreateReport() {
   const double start = now_();
   cycleStart_ = start;
-  ::mkdir(reportDir_.c_str(), 0755);  // one level; an existing folder is fine, failures are ignored
+  MakeFolder(reportDir_);  // one level; an existing folder is fine, failures are ignored
   const ReportName name = MakeReportName(start);
   cycleStamp_ = name.cycleStamp;
   reportPath_ = reportDir_ + name.fileName;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system_files.h"
+
 class ReportWriter {
  public:
   ReportWriter() = default;
@@ -24,17 +26,15 @@ class ReportWriter {
   template <class StillWanted>
   bool WriteIf(StillWanted stillWanted, std::string_view line) {
     std::lock_guard lock(mutex_);
-    if (fd_ < 0 || !stillWanted()) return false;
-    return WriteAll(line);
+    if (!file_.IsOpen() || !stillWanted()) return false;
+    return file_.Write(line);  // a failed line (e.g. a full disk) is lost; recording goes on
   }
   // Writes the last line and closes the file. Returns false when no file was open.
   bool Finish(std::string_view lastLine);
 
  private:
-  bool WriteAll(std::string_view bytes);  // caller holds mutex_
-
   mutable std::mutex mutex_;
-  int fd_ = -1;
+  OutputFile file_;
 };
 
 // Deletes a finished report the user chose not to keep; the one place where a report goes. A

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/local_time.h"
+
 namespace {
 
 constexpr double MillisecondsPerHour = 3600000.0;
@@ -37,8 +39,7 @@ double NowLocalDateTime() {
   using namespace std::chrono;
   const auto now = time_point_cast<milliseconds>(system_clock::now());
   const std::time_t seconds = system_clock::to_time_t(time_point_cast<std::chrono::seconds>(now));
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = LocalTime(seconds);
   const long long day = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
                                       static_cast<unsigned>(local.tm_mday)) +
                         UnixEpochDateTimeDay;

@@ -1,18 +1,13 @@
 #include "platform/encoded_text_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <string_view>
 
 #include "platform/cp1251.h"
 #include "platform/file_bytes.h"
-#include "platform/temp_file.h"
+#include "platform/system_files.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -44,27 +39,20 @@ std::string EncodeFile(const EncodedText& text) {
 bool ReplaceFileBytes(const std::string& path, const std::string& bytes) {
   std::error_code error;
   std::string target = path;
-  if (std::filesystem::is_symlink(path, error)) {
-    const auto resolved = std::filesystem::weakly_canonical(path, error);
-    if (!error) target = resolved.string();
+  const std::filesystem::path native = Utf8Path(path);
+  if (std::filesystem::is_symlink(native, error)) {
+    const auto resolved = std::filesystem::weakly_canonical(native, error);
+    if (!error) target = Utf8Text(resolved);
   }
   // A file we may not write stays as it is, although its folder would let us replace it.
-  if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) return false;
+  if (!MayWriteOrCreate(target)) return false;
   std::string temp;
-  const int fd = CreateTempFileBeside(target, temp);
-  if (fd < 0) return false;
-  struct stat old {};
-  bool ok = stat(target.c_str(), &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
+  OutputFile file = OutputFile::CreateBeside(target, temp);
+  if (!file.IsOpen()) return false;
+  bool ok = file.Write(bytes) && file.Sync();
+  ok = file.Close() && ok;
+  ok = ok && RenameReplacing(temp, target);
+  if (!ok) RemoveFile(temp);
   return ok;
 }
 
@@ -72,7 +60,7 @@ bool ReplaceFileBytes(const std::string& path, const std::string& bytes) {
 
 ReadStatus ReadEncodedTextFile(const std::string& path, EncodedText& text) {
   std::string bytes;
-  const ReadStatus status = ReadFileBytes(path, bytes);
+  const ReadStatus status = ReadFileBytes(Utf8Path(path), bytes);
   if (status != ReadStatus::Ok) return status;
   try {
     text = DecodeFile(bytes);

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "platform/file_bytes.h"
+#include "platform/system_files.h"
 #include "record/record_json.h"
 
 namespace {
@@ -119,7 +120,7 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
 
 bool WriteCycleRecord(const std::filesystem::path& path, const CycleRecord& record) {
   const std::string json = CycleRecordToJson(record);
-  QSaveFile file(QString::fromStdString(path.string()));
+  QSaveFile file(QString::fromStdString(Utf8Text(path)));
   if (!file.open(QIODevice::WriteOnly)) return false;
   if (file.write(json.data(), static_cast<qint64>(json.size())) != static_cast<qint64>(json.size())) {
     file.cancelWriting();

@@ -7,11 +7,11 @@
 #include "export/chart_image.h"
 #include "export/report_pdf.h"
 #include "reports/report_loader.h"
-#include "report_tool/utf8_path.h"
+#include "platform/system_files.h"
 
 namespace {
 
-QString QtPath(const std::filesystem::path& path) { return QString::fromStdString(PathUtf8(path)); }
+QString QtPath(const std::filesystem::path& path) { return QString::fromStdString(Utf8Text(path)); }
 
 }  // namespace
 
@@ -21,7 +21,7 @@ std::optional<std::string> ReadReportForExport(const std::filesystem::path& file
   if (!std::filesystem::exists(file, error)) return "нет такого файла";
   if (std::filesystem::is_directory(file, error)) return "это папка, а не файл отчета";
   if (file.extension() != Utf8Path(ReportExtension)) return "имя отчета должно оканчиваться на .xls";
-  const std::string name = PathUtf8(file.stem());
+  const std::string name = Utf8Text(file.stem());
   const std::optional<LoadedReport> loaded = LoadReport(file.parent_path(), name, report.samples);
   if (!loaded) return "файл не читается (нет доступа, ошибка чтения или не хватает памяти)";
   report.cycleStamp = loaded->cycleStamp;
@@ -72,6 +72,6 @@ std::optional<std::string> WriteExport(const ReportForExport& report, ExportForm
       written = WriteSamplesCsv(report.samples, metadata, out);
       break;
   }
-  if (!written) return "не удается записать " + PathUtf8(out);
+  if (!written) return "не удается записать " + Utf8Text(out);
   return std::nullopt;
 }

@@ -11,7 +11,7 @@
 #include "record/record_json.h"
 #include "reports/report_names.h"
 #include "reports/report_tail.h"
-#include "report_tool/utf8_path.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ std::string ListJson(const std::vector<ReportEntry>& entries) {
     out += "\"name\": ";
     AppendJsonString(out, entry.name);
     out += ", \"file\": ";
-    AppendJsonString(out, PathUtf8(entry.file));
+    AppendJsonString(out, Utf8Text(entry.file));
     out += ", \"start\": ";
     AppendJsonString(out, StampWithColons(entry.name));
     out += ", \"description\": ";

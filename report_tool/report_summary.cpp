@@ -5,7 +5,7 @@
 
 #include "analysis/analysis_text.h"
 #include "record/record_json.h"
-#include "report_tool/utf8_path.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ std::string ShowJson(const std::filesystem::path& file, const ReportForExport& r
   const QJsonObject conformance = ConformanceToJson(analysis.analysis);
   const std::optional<double> duration = DurationSeconds(analysis);
   const QJsonObject object{
-      {"name", Text(PathUtf8(file.stem()))},
-      {"file", Text(PathUtf8(std::filesystem::absolute(file)))},
+      {"name", Text(Utf8Text(file.stem()))},
+      {"file", Text(Utf8Text(std::filesystem::absolute(file)))},
       {"start", Text(report.cycleStamp)},
       {"description", Text(report.description)},
       {"samples", report.samples.RowCount},

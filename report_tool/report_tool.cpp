@@ -8,14 +8,14 @@
 #include "report_tool/report_conversion.h"
 #include "report_tool/report_listing.h"
 #include "report_tool/report_summary.h"
-#include "report_tool/utf8_path.h"
+#include "platform/system_files.h"
 
 namespace {
 
 constexpr char Program[] = "lorn-report: ";
 
 void Complain(std::ostream& err, const std::filesystem::path& file, const std::string& reason) {
-  err << Program << PathUtf8(file) << ": " << reason << '\n';
+  err << Program << Utf8Text(file) << ": " << reason << '\n';
 }
 
 // Notes on a report that was used although damaged.

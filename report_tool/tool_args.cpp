@@ -1,6 +1,6 @@
 #include "report_tool/tool_args.h"
 
-#include "report_tool/utf8_path.h"
+#include "platform/system_files.h"
 
 const char ToolUsage[] =
     "Использование:\n"

@@ -7,6 +7,7 @@
 
 #include "cycle/cut_token.h"
 #include "cycle/report_format.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
   for (std::filesystem::directory_iterator it(reportDir, error), end; !error && it != end;
        it.increment(error)) {
     const auto& entry = *it;
-    std::optional<std::string> name = NameOfReportFile(entry.path().filename().string());
+    std::optional<std::string> name = NameOfReportFile(Utf8Text(entry.path().filename()));
     if (!name || !HasReportStamp(*name) || *name == recordingName || !IsReportFile(entry)) continue;
     names.push_back(std::move(*name));
   }
@@ -69,12 +70,12 @@ std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
 std::filesystem::path ReportFilePath(const std::filesystem::path& reportDir, std::string_view name) {
   std::string fileName(name);
   fileName += ReportExtension;
-  const std::filesystem::path exact = reportDir / fileName;
+  const std::filesystem::path exact = reportDir / Utf8Path(fileName);
   std::error_code error;
   if (std::filesystem::exists(std::filesystem::symlink_status(exact, error))) return exact;
   // Otherwise the file of that name whose extension differs in letter case only.
   for (std::filesystem::directory_iterator it(reportDir, error), end; !error && it != end; it.increment(error)) {
-    if (NameOfReportFile(it->path().filename().string()) == name) return it->path();
+    if (NameOfReportFile(Utf8Text(it->path().filename())) == name) return it->path();
   }
   return exact;
 }

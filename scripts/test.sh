@@ -2,10 +2,11 @@
 # Sets everything up and runs the whole test suite:
 #  1. every suite under AddressSanitizer + UndefinedBehaviorSanitizer (benchmarks are built too);
 #  2. the threaded suites (label "threaded") again under ThreadSanitizer;
-#  3. the Debian package: built, checked, and run unpacked from a read-only folder under Xvfb.
+#  3. the Debian package: built, checked, and run unpacked from a read-only folder under Xvfb;
+#  4. the Windows build under Wine (scripts/windows.sh test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh run test package
+./scripts/setup.sh run test package windows
 
 jobs=$(nproc)
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DMONITOR_SANITIZERS=address,undefined >/dev/null
@@ -18,3 +19,6 @@ ctest --test-dir build/tsan -L threaded --output-on-failure -j"$jobs"
 
 ./scripts/package.sh
 tests/package/package_test.sh build/package/lorn_*_amd64.deb
+
+# 4. the Windows build: cross-compiled with mingw-w64, its suites and the real program under Wine.
+./scripts/windows.sh test

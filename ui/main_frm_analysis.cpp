@@ -11,6 +11,7 @@
 #include "analysis/table_samples.h"
 #include "cycle/time_text.h"
 #include "platform/private_profile.h"
+#include "platform/system_files.h"
 #include "record/cycle_record.h"
 #include "reports/report_names.h"
 #include "ui/logic/profile_lines.h"
@@ -100,15 +101,15 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
   Collector.EndCycle();
   const CycleData& data = Collector.Data();
   const CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
-  const std::filesystem::path path(reportPath);
+  const std::filesystem::path path = Utf8Path(reportPath);
   // Like the report's own writes, a failed record is not shown: the report stays whole without it.
-  WriteCycleRecord(RecordPathFor(path), MakeCycleRecord(data, analysis, LinkSource(), path.filename().string(),
+  WriteCycleRecord(RecordPathFor(path), MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()),
                                                          Recorder.CycleStart(), services_.clock()));
 }
 
 void TMainFrm::ReportDiscarded(const std::string& reportPath) {
   std::error_code ignored;
-  std::filesystem::remove(RecordPathFor(reportPath), ignored);
+  std::filesystem::remove(RecordPathFor(Utf8Path(reportPath)), ignored);
 }
 
 void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "platform/qt/message_boxes.h"
+#include "platform/system_files.h"
 #include "reports/dialog/report_printer.h"
 #include "reports/dialog/topnrep.h"
 #include "reports/report_loader.h"
@@ -12,11 +13,11 @@
 
 std::string TMainFrm::RecordingReportName() const {
   if (!Recorder.ReportOpen()) return {};
-  return std::filesystem::path(Recorder.ReportPath()).stem().string();
+  return Utf8Text(Utf8Path(Recorder.ReportPath()).stem());
 }
 
 void TMainFrm::N4Click() {
-  const std::filesystem::path reportDir = Paths.ReportDir.toStdString();
+  const std::filesystem::path reportDir = Utf8Path(Paths.ReportDir.toStdString());
   if (!OpnRep) OpnRep = new TOpnRep(reportDir, [this] { return RecordingReportName(); }, this);
   OpnRep->RefreshList();
   if (OpnRep->ReportCount() == 0) {
@@ -32,7 +33,7 @@ void TMainFrm::N4Click() {
   const std::string name = OpnRep->SelectedName();
   const std::optional<LoadedReport> loaded = LoadReport(reportDir, name, Samples);
   if (!loaded) {
-    const QString path = QString::fromStdString(ReportFilePath(reportDir, name).string());
+    const QString path = QString::fromStdString(Utf8Text(ReportFilePath(reportDir, name)));
     services_.boxes->Inform(this, MessageBoxes::Icon::Error, QString(),
                             QStringLiteral("Нумогу прочитать файл отчета:\n%1\nвозможно он открыт другой программой.").arg(path));
     return;

@@ -62,3 +62,6 @@ class HidBackend {
   // Stops the notifications; none is delivered after it returns. Idempotent.
   virtual void StopNotifications() = 0;
 };
+
+// The backend of the system the program is built for.
+std::unique_ptr<HidBackend> NewSystemHidBackend();

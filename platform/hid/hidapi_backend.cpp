@@ -83,3 +83,5 @@ std::unique_ptr<OpenedHidDevice> HidapiBackend::Open(const std::string& interfac
 bool HidapiBackend::StartNotifications(HidChangeHandler handler) { return hotplug_->Start(std::move(handler)); }
 
 void HidapiBackend::StopNotifications() { hotplug_->Stop(); }
+
+std::unique_ptr<HidBackend> NewSystemHidBackend() { return std::make_unique<HidapiBackend>(); }

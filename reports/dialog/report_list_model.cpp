@@ -19,7 +19,7 @@ void ReportListModel::SetReports(std::filesystem::path reportDir, std::vector<st
   rows_.reserve(names_.size());
   for (const std::string& name : names_) {
     ReportNameColumns columns = SplitReportName(name);
-    rows_.push_back({QFile::decodeName(columns.date.c_str()), QFile::decodeName(columns.time.c_str()),
+    rows_.push_back({QString::fromStdString(columns.date), QString::fromStdString(columns.time),
                      std::nullopt});
   }
   endResetModel();

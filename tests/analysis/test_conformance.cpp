@@ -122,7 +122,7 @@ TEST(AnalysisSettings, ReadFromParamIni) {
   EXPECT_DOUBLE_EQ(d.metrics.rateWindowSeconds, 4);
   EXPECT_DOUBLE_EQ(d.metrics.gapSeconds, 3);
 
-  std::ofstream(ini) << "[Настройки]\r\nПорт_подключения=COM3\r\n[Анализ_цикла]\r\nКанал= te \r\n"
+  std::ofstream(ini, std::ios::binary) << "[Настройки]\r\nПорт_подключения=COM3\r\n[Анализ_цикла]\r\nКанал= te \r\n"
                         "Макс_скорость_нагрева=2,5\r\nМакс_скорость_охлаждения=abc\r\nДопуск_времени=5.5\r\n"
                         "Окно_скорости=0\r\nПауза_без_кадров=0\r\nПолоса_активации=8\r\nПерегрев_сушки=-1\r\n";
   const AnalysisSettings s = LoadAnalysisSettings(ini);

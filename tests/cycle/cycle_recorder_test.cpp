@@ -58,10 +58,10 @@ class RecorderTest : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
+    removal.path = dir;
     samples.SetColumns(SampleColumnTypes, 4);
     recorder.SetReportDir((dir / "Report").string() + "/");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // One status packet through the order the reader uses: status, then the per-sample step and
   // the append; then, as the window does once the hand-off has returned, the waiting questions.
@@ -88,6 +88,15 @@ class RecorderTest : public ::testing::Test {
     return ss.str();
   }
 
+  // Removes the folder after the recorder has closed its file (members end in reverse order):
+  // Windows cannot remove a folder while a file in it is open.
+  struct FolderRemoval {
+    fs::path path;
+    ~FolderRemoval() {
+      std::error_code ignored;
+      if (!path.empty()) fs::remove_all(path, ignored);
+    }
+  } removal;
   fs::path dir;
   double now = Start;
   LStorage samples;
@@ -127,7 +136,8 @@ TEST_F(RecorderTest, CycleFileByteForByte) {
   Packet(0x00, 1, 2, 3);  // ends the cycle and is not recorded
 
   const fs::path file = dir / "Report" / "2024.03.15 14.05.09.xls";
-  ASSERT_EQ(view.asked, std::vector<std::string>{file.string()});
+  ASSERT_EQ(view.asked.size(), 1u);
+  EXPECT_EQ(fs::path(view.asked[0]), file);
   EXPECT_EQ(view.finished, view.asked);
   EXPECT_TRUE(view.discarded.empty());  // kept
   EXPECT_EQ(recorder.CycleStamp(), "2024.03.15 14:05:09");
@@ -223,17 +233,23 @@ TEST_F(RecorderTest, ALinkUnderTheReportsNameIsReplacedNeverWrittenThrough) {
   const fs::path victim = dir / "victim.txt";
   struct Case {
     const char* what;
-    void (*make)(const fs::path& target, const fs::path& link);
+    void (*make)(const fs::path& target, const fs::path& link, std::error_code& error);
   } cases[] = {
-      {"symbolic link", [](const fs::path& t, const fs::path& l) { fs::create_symlink(t, l); }},
-      {"hard link", [](const fs::path& t, const fs::path& l) { fs::create_hard_link(t, l); }},
+      {"symbolic link", [](const fs::path& t, const fs::path& l, std::error_code& e) { fs::create_symlink(t, l, e); }},
+      {"hard link", [](const fs::path& t, const fs::path& l, std::error_code& e) { fs::create_hard_link(t, l, e); }},
   };
+  std::string notMade;
   view.description = "D";
   for (const Case& c : cases) {
     fs::remove_all(reportDir);
     fs::create_directories(reportDir);
     std::ofstream(victim, std::ios::binary) << "keep me";
-    c.make(victim, file);
+    std::error_code error;
+    c.make(victim, file, error);
+    if (error) {  // Windows lets only privileged users make symbolic links; Wine's C++ library none
+      notMade += std::string(" ") + c.what + ": " + error.message() + ";";
+      continue;
+    }
     Packet(0x04, 25, 26, 24);
     Packet(0x00, 0, 0, 0);
     EXPECT_EQ(ReadFile(victim), "keep me") << c.what;
@@ -241,6 +257,7 @@ TEST_F(RecorderTest, ALinkUnderTheReportsNameIsReplacedNeverWrittenThrough) {
     EXPECT_EQ(ReadFile(file), std::string(ReportHeader) + "00:00\t25\t26\t24\r\n" + DescriptionLine("D")) << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(reportDir), {}), 1) << c.what;  // no temporary left
   }
+  if (!notMade.empty()) GTEST_SKIP() << "links this system cannot make, not tested:" << notMade;
 }
 
 TEST_F(RecorderTest, TheQuestionWaitsWhileTheNextCycleRecordsAndAnswersOnlyItsOwnFile) {

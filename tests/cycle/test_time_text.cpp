@@ -50,16 +50,23 @@ TEST(TimeText, TenthSecondStepsLoseNoSecond) {
   }
 }
 
+// Sets TZ (nullptr: removes it) and makes the C library read it again.
+void SetTimeZoneVariable(const char* zone) {
+#ifdef _WIN32
+  _putenv_s("TZ", zone ? zone : "");
+  _tzset();
+#else
+  zone ? setenv("TZ", zone, 1) : unsetenv("TZ");
+  tzset();
+#endif
+}
+
 struct ScopedTimeZone {
   explicit ScopedTimeZone(const char* zone) {
     if (const char* old = std::getenv("TZ")) saved = old, hadZone = true;
-    setenv("TZ", zone, 1);
-    tzset();
+    SetTimeZoneVariable(zone);
   }
-  ~ScopedTimeZone() {
-    hadZone ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
-    tzset();
-  }
+  ~ScopedTimeZone() { SetTimeZoneVariable(hadZone ? saved.c_str() : nullptr); }
   std::string saved;
   bool hadZone = false;
 };

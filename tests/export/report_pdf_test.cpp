@@ -43,6 +43,7 @@ class ReportPdf : public ::testing::Test {
 
 TEST_F(ReportPdf, ThePrintedPageAlone) {
   ASSERT_EQ(Write({}), PdfOutcome::Written);
+  if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
   EXPECT_EQ(Pages(), 1);
   const QString text = RunPdfTool("pdftotext", {Pdf(), "-"});
   for (const char* expected : {"ЛОРН 2.1M", "Отчет за:", "2024.03.15 14:05:09", "Плата 1",
@@ -64,6 +65,7 @@ TEST_F(ReportPdf, ThePrintedPageAlone) {
 TEST_F(ReportPdf, TheAnalysisFollowsOnItsOwnPages) {
   std::vector<std::string> analysis{"Итог: годен", "Пик Tr: 250 °C"};
   ASSERT_EQ(Write(analysis), PdfOutcome::Written);
+  if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
   EXPECT_EQ(Pages(), 2);
   const QString second = RunPdfTool("pdftotext", {"-f", "2", "-l", "2", Pdf(), "-"});
   for (const char* expected : {"Анализ цикла за:", "2024.03.15 14:05:09", "Итог: годен", "Пик Tr: 250 °C"}) {

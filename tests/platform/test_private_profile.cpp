@@ -1,7 +1,9 @@
 #include "platform/private_profile.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/utf8.h"
+#include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,9 +26,7 @@ const std::string kLevel = "Сложность_интерфейса";
 class PrivateProfile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ini_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = MakeTempFolder("ini_test_");
     path = (dir / "Param.ini").string();
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -179,6 +180,7 @@ TEST_F(PrivateProfile, RefusedWritesLeaveTheFileAlone) {
   EXPECT_EQ(GetPrivateProfileString(dir.string(), "s", "k", "d"), "d");
 }
 
+#ifndef _WIN32  // POSIX permissions, symbolic links and /proc
 TEST_F(PrivateProfile, ReplacingKeepsPermissionsAndLinks) {
   WriteBytes("[s]\nk=1\n");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
@@ -202,5 +204,6 @@ TEST_F(PrivateProfile, AFileWhoseReadFailsGivesDefaultsAndIsNeverReplaced) {
   EXPECT_EQ(fs::read_symlink(path), "/proc/self/mem");
   EXPECT_EQ(FilesInDir(), 1u);
 }
+#endif
 
 }  // namespace

@@ -28,8 +28,9 @@ ToolRun RunTool(const QStringList& arguments) {
   process.start(QStringLiteral(LORN_REPORT), arguments);
   EXPECT_TRUE(process.waitForFinished(ProcessWaitMs)) << arguments.join(' ').toStdString();
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "no crash";
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+  // Text output ends its lines with CR LF on Windows.
+  const auto text = [](const QByteArray& bytes) { return QString::fromUtf8(bytes).replace("\r\n", "\n"); };
+  return {process.exitCode(), text(process.readAllStandardOutput()), text(process.readAllStandardError())};
 }
 
 std::string ReadAll(const std::filesystem::path& file) {
@@ -176,6 +177,7 @@ TEST_F(ReportFolder, TheRecordOfACycleGivesDurationVerdictAndFacts) {
   }
 
   ASSERT_EQ(RunTool({"pdf", Q(Report("2024.03.22 07.00.00"))}).exitCode, 0);
+  if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
   const QString second = RunPdfTool("pdftotext", {"-f", "2", "-l", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
   EXPECT_TRUE(second.contains(QString::fromUtf8("Соответствует профилю"))) << second.toStdString();
   EXPECT_TRUE(second.contains(QString::fromUtf8("Пик Tr не ниже Tп"))) << second.toStdString();

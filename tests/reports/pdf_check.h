@@ -9,6 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+// Whether poppler's tools can be started: a Windows build run under Wine cannot start them.
+inline bool PdfToolsRun() {
+  QProcess process;
+  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-v")});
+  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
+}
+inline constexpr const char* NoPdfTools = "pdftotext cannot be started here: the PDF was written, not read back";
+
 // Runs a tool to its end and returns its standard output; a failure to run fails the test.
 inline QString RunPdfTool(const QString& program, const QStringList& arguments) {
   constexpr int ProcessWaitMs = 60000;

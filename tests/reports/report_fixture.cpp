@@ -1,17 +1,14 @@
 #include "tests/reports/report_fixture.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
 #include "cycle/report_format.h"
 #include "cycle/time_text.h"
+#include "platform/system_files.h"
+#include "tests/temp_folder.h"
 
-TempReportDir::TempReportDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "reports-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
+TempReportDir::TempReportDir() : path_(MakeTempFolder("reports-")) {}
 
 TempReportDir::~TempReportDir() {
   std::error_code ignored;
@@ -19,7 +16,7 @@ TempReportDir::~TempReportDir() {
 }
 
 void TempReportDir::Write(const std::string& fileName, std::string_view bytes) const {
-  std::ofstream out(path_ / fileName, std::ios::binary | std::ios::trunc);
+  std::ofstream out(path_ / Utf8Path(fileName), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + fileName);
 }

@@ -124,13 +124,15 @@ TEST_F(ReportLoading, FailureLeavesTheTableAsItWas) {
   ASSERT_TRUE(Load());
   std::filesystem::create_directory(dir.Path() / "2024.03.16 00.00.00.xls");
 
+#ifndef _WIN32
   // Reading /proc/self/mem from its start fails with EIO, as a failing disk does.
   std::filesystem::create_symlink("/proc/self/mem", dir.Path() / "2024.03.18 00.00.00.xls");
+  EXPECT_FALSE(LoadReport(dir.Path(), "2024.03.18 00.00.00", samples));  // a failing read
+#endif
   Write(ReportBytes({{0, 1, 2, 3}}, "too large for memory"));
 
   EXPECT_FALSE(LoadReport(dir.Path(), "2024.03.17 00.00.00", samples));  // no such file
   EXPECT_FALSE(LoadReport(dir.Path(), "2024.03.16 00.00.00", samples));  // a folder
-  EXPECT_FALSE(LoadReport(dir.Path(), "2024.03.18 00.00.00", samples));  // a failing read
   const auto realloc = LStorage::Reallocate;
   LStorage::Reallocate = [](void*, std::size_t) -> void* { return nullptr; };
   EXPECT_FALSE(Load());  // memory runs out while the table is built

@@ -40,6 +40,7 @@ class PrintToPdf : public ::testing::Test {
 TEST_F(PrintToPdf, OneLandscapePageWithCurvesAcrossThePlot) {
   Fill(600);
   ASSERT_EQ(Print(), PrintOutcome::Printed);
+  if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
 
   const QString text = RunPdfTool("pdftotext", {Pdf(), "-"});
   for (const char* expected : {"ЛОРН 2.1M", "2024.03.15 14:05:09", "Плата 1", "Расчетная температура",
@@ -64,6 +65,7 @@ TEST_F(PrintToPdf, OneLandscapePageWithCurvesAcrossThePlot) {
 TEST_F(PrintToPdf, OneRowPrints) {
   Fill(1);
   EXPECT_EQ(Print(), PrintOutcome::Printed);
+  if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
   EXPECT_TRUE(RunPdfTool("pdftotext", {Pdf(), "-"}).contains("00:00"));
 }
 

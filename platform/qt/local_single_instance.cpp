@@ -1,8 +1,10 @@
-#include "platform/qt/single_instance.h"
+#include "platform/qt/local_single_instance.h"
 
 #include <QDataStream>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#include "platform/user_runtime_folder.h"
 
 namespace {
 bool WriteWord(QLocalSocket& socket, quint32 word) {
@@ -69,4 +71,10 @@ void LocalSocketInstance::Answer() {
       }
     });
   }
+}
+
+std::unique_ptr<SingleInstance> NewSingleInstance(const QString& name) {
+  std::optional<QString> folder;
+  if (const std::optional<std::string> f = UserRuntimeFolder()) folder = QString::fromStdString(*f);
+  return std::make_unique<LocalSocketInstance>(name, folder);
 }

@@ -1,0 +1,7 @@
+#include "platform/local_time.h"
+
+std::tm LocalTime(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  return local;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The file operations whose calls differ between systems, on UTF-8 paths. Files are written with
+// unbuffered system calls, so what Write returns has reached the system.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The path of a UTF-8 file name, as the system's calls want it (wide text on Windows), and back.
+// path's own string() is the ANSI code page on Windows.
+std::filesystem::path Utf8Path(std::string_view utf8);
+std::string Utf8Text(const std::filesystem::path& path);
+
+// A file open for writing; closed when destroyed. Move-only.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+
+  bool IsOpen() const { return handle_ != kClosed; }
+  // Writes all of bytes (looping over short writes). False when a write failed.
+  bool Write(std::string_view bytes);
+  // Waits until the written bytes are on the disk.
+  bool Sync();
+  // Closes the file; false when the close reported an error or nothing was open.
+  bool Close();
+
+  // Creates a new, empty file beside target (same folder) under a unique temporary name, never
+  // following a link that stands under that name. It takes target's permissions where the system
+  // has them. Sets tempPath; the result is closed when the folder refuses the file.
+  static OutputFile CreateBeside(const std::string& target, std::string& tempPath);
+
+ private:
+  static constexpr long long kClosed = -1;
+  explicit OutputFile(long long handle) : handle_(handle) {}
+  long long handle_ = kClosed;  // a descriptor or a HANDLE, by platform
+};
+
+// Gives the file `from` the name `to`, replacing whatever entry stood under it (a file or a link,
+// which is not followed). False when the system refuses, e.g. `to` is a folder.
+bool RenameReplacing(const std::string& from, const std::string& to);
+// Deletes a file; false when it could not.
+bool RemoveFile(const std::string& path);
+// Creates one folder level; false when it could not (an existing folder included).
+bool MakeFolder(const std::string& path);
+// False when a file stands at path and this user may not write it.
+bool MayWriteOrCreate(const std::string& path);

@@ -1,0 +1,57 @@
+// The file operations of system_files.h on Win32 calls, with wide-character paths.
+#include <windows.h>
+
+#include <atomic>
+
+#include "platform/system_files.h"
+#include "platform/windows/wide_text.h"
+
+namespace {
+HANDLE AsHandle(long long handle) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle)); }
+}  // namespace
+
+bool OutputFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    if (!WriteFile(AsHandle(handle_), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool OutputFile::Sync() { return IsOpen() && FlushFileBuffers(AsHandle(handle_)); }
+
+bool OutputFile::Close() {
+  if (!IsOpen()) return false;
+  const HANDLE handle = AsHandle(handle_);
+  handle_ = kClosed;
+  return CloseHandle(handle);
+}
+
+OutputFile OutputFile::CreateBeside(const std::string& target, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = target + ".tmp" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
+    // Sharing delete lets the open file take its final name by a rename.
+    const HANDLE handle = CreateFileW(Widen(tempPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return OutputFile(reinterpret_cast<intptr_t>(handle));
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  return OutputFile();
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to) {
+  // rename() refuses an existing target on Windows.
+  return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+bool RemoveFile(const std::string& path) { return DeleteFileW(Widen(path).c_str()); }
+
+bool MakeFolder(const std::string& path) { return CreateDirectoryW(Widen(path).c_str(), nullptr); }
+
+bool MayWriteOrCreate(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The Windows build, cross-compiled with mingw-w64 against the prebuilt Qt and hidapi in
+# ../shared/windows, and tested under Wine.
+#   scripts/windows.sh build   configure and build everything (default)
+#   scripts/windows.sh test    build, then run the Windows suites and the end-to-end runs under wine64
+#   scripts/windows.sh zip     build, then pack lorn-<version>-windows-x64.zip
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+deps_archive=${MONITOR_WINDOWS_DEPS:-$root/../shared/windows/qt6.4.2-hidapi0.13.1-mingw64.tar.xz}
+build=$root/build/windows
+deps=$root/build/windows-deps
+qt=$deps/qt6-mingw
+jobs=${JOBS:-2}
+
+unpack_deps() {
+  local stamp=$deps/.unpacked
+  if [[ ! -f $stamp || $deps_archive -nt $stamp ]]; then
+    rm -rf "$deps" && mkdir -p "$deps"
+    tar -xJf "$deps_archive" -C "$deps"
+    # Qt's Russian texts, which the archive leaves out, where the test suites' Qt looks for them.
+    mkdir -p "$qt/translations" && cp /usr/share/qt6/translations/qtbase_ru.qm "$qt/translations/"
+    touch "$stamp"
+  fi
+}
+
+configure_and_build() {
+  ./scripts/setup.sh run test windows
+  unpack_deps
+  if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$qt" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 \
+      -DMONITOR_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$build" -j"$jobs"
+}
+
+case ${1:-build} in
+  build) configure_and_build ;;
+  test) configure_and_build && exec ./scripts/windows-test.sh "$build" "$qt" ;;
+  zip) configure_and_build && exec ./scripts/windows-zip.sh "$build" "$qt" ;;
+  *) echo "usage: $0 [build|test|zip]" >&2; exit 2 ;;
+esac

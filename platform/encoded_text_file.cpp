@@ -16,13 +16,13 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 
 EncodedText DecodeFile(std::string_view bytes) {
-  if (bytes.starts_with(kUtf8Bom)) return {TextFileEncoding::Utf8Bom, std::string(bytes.substr(3))};
+  if (bytes.starts_with(kUtf8Bom)) return {TextFileEncoding::Utf8Bom, std::string(bytes.substr(3)), {}};
   if (bytes.starts_with(kUtf16LeBom)) {
     const std::string_view units = bytes.substr(2, (bytes.size() - 2) / 2 * 2);
     return {TextFileEncoding::Utf16Le, Utf16LeToWtf8(units), std::string(bytes.substr(2 + units.size()))};
   }
-  if (IsValidUtf8(bytes)) return {TextFileEncoding::Utf8, std::string(bytes)};
-  return {TextFileEncoding::Cp1251, Cp1251ToUtf8(bytes)};
+  if (IsValidUtf8(bytes)) return {TextFileEncoding::Utf8, std::string(bytes), {}};
+  return {TextFileEncoding::Cp1251, Cp1251ToUtf8(bytes), {}};
 }
 
 std::string EncodeFile(const EncodedText& text) {

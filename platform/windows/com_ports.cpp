@@ -8,6 +8,9 @@ std::string ComDevicePath(const std::filesystem::path&, int number) {
   return "\\\\.\\COM" + std::to_string(number);
 }
 
+// A COM port's name is the system's own: nothing stands behind it.
+std::string ComDeviceName(const std::filesystem::path& dataDir, int number) { return ComDevicePath(dataDir, number); }
+
 std::vector<int> PresentComPorts(const std::filesystem::path& appDir,
                                  const std::function<bool(const std::string& devicePath)>& probe) {
   // Probed from the highest number down, as the menu has always been built.

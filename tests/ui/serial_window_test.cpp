@@ -388,7 +388,7 @@ TEST_F(SerialWindowTest, ALinkLostMidCycleComesBackByItselfAndTheCycleGoesOn) {
 
   now = TestStart + 11 * OneSecond;
   Status(0x00, 0, 0, 0);  // the cycle ends
-  ASSERT_EQ(boxes.Questions(), 1);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));  // asked after the hand-off
   const QByteArray report = ReadFile(ReportPath());
   EXPECT_TRUE(report.startsWith(QByteArray::fromStdString(std::string(ReportHeader) +
                                                            "00:00\t25\t26\t24\r\n00:10\t77\t78\t79\r\n")))

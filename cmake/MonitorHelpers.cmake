@@ -4,7 +4,8 @@
 # Qt runs headless: the offscreen platform on Linux, the minimal one on Windows (under Wine the
 # offscreen platform's event loop never returns from quit()).
 # XVFB: the suite runs on a virtual X server of its own instead (xvfb-run), for what only a real
-# window system shows, such as the properties of top-level windows.
+# window system shows, such as the properties of top-level windows; on Windows, under Wine with Qt's
+# windows platform.
 function(monitor_add_test name)
   cmake_parse_arguments(T "QT;XVFB" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -18,7 +19,15 @@ function(monitor_add_test name)
   else()
     set(platform offscreen)
   endif()
-  if(T_XVFB)
+  if(T_XVFB AND WIN32)
+    # Wine draws Qt's windows platform on the X server. Wine keeps the variables named QT_* from
+    # Windows programs and passes WINEQT_* under the name QT_*. Wine's desktop keeps the display of
+    # the process that started it, so scripts/windows-test.sh runs the suites labelled xvfb alone.
+    add_test(NAME ${name} COMMAND xvfb-run -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+    set(platform windows)
+    set(wine_env "WINEQT_QPA_PLATFORM=windows;")
+    list(APPEND T_LABELS xvfb)
+  elseif(T_XVFB)
     add_test(NAME ${name} COMMAND xvfb-run -a $<TARGET_FILE:${name}>)
     set(platform xcb)
   else()
@@ -27,7 +36,7 @@ function(monitor_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
     LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=${platform};QT_LOGGING_RULES=*.debug=false;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    ENVIRONMENT "${wine_env}QT_QPA_PLATFORM=${platform};QT_LOGGING_RULES=*.debug=false;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
   if("threaded" IN_LIST T_LABELS)
     set_property(GLOBAL APPEND PROPERTY MONITOR_THREADED_TESTS ${name})
   endif()

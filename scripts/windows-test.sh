@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs the Windows build under wine64 in a throw-away prefix:
-#  1. the Windows test suites through CTest (headless: Qt's minimal platform);
+#  1. the Windows test suites through CTest (headless, except mutex_single_instance_test: Qt's
+#     windows platform on an Xvfb of its own, where the show request of a second start must reach
+#     the running instance's window and be answered);
 #  2. the distributable's lorn.exe end to end on Xvfb: it reads COM7, which Wine maps to the
 #     pseudo-terminal of the Linux lorn-sim, while Wine's clock stands still (faketime), and its
 #     report must equal byte for byte the one sim-report records from the same stream;
-#  3. a second lorn.exe beside the first: it ends with 0 and leaves the first running. (Whether the
-#     first comes to the front is only reported: on Xvfb without a window manager Wine does not
-#     move the X input focus on SetForegroundWindow.)
+#  3. a second lorn.exe beside the first: it ends with 0 and leaves the first running. (That the
+#     show request reaches the running instance and is answered is checked in 1. Whether the first
+#     window then takes the X input focus is only reported: on Xvfb without a window manager Wine
+#     does not move the X input focus on SetForegroundWindow.)
 # usage: scripts/windows-test.sh BUILD QT   (scripts/windows.sh test calls it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,8 +43,17 @@ timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || fail "wineboot"
 if [[ -z ${LORN_WINE_SKIP_SUITES:-} ]]; then
 step "Windows suites"
 mingw_runtime=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
-WINEPATH="Z:$qt/bin;Z:${mingw_runtime[0]};Z:${mingw_runtime[1]}" QT_PLUGIN_PATH="Z:$qt/plugins" \
-  ctest --test-dir "$build" --output-on-failure -j2 --timeout 300
+suites() {
+  WINEPATH="Z:$qt/bin;Z:${mingw_runtime[0]};Z:${mingw_runtime[1]}" QT_PLUGIN_PATH="Z:$qt/plugins" \
+    ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 "$@"
+}
+# Wine's desktop keeps the display (or none) of the process that started it, and lives while any
+# program of the prefix runs: the suites on an Xvfb of their own (label xvfb) start only once the
+# Wine server has ended, and the steps after them wait for that too.
+suites -LE xvfb
+timeout 60 /usr/lib/wine/wineserver -w || fail "the Wine server did not end"
+suites -L xvfb
+timeout 60 /usr/lib/wine/wineserver -w || fail "the Wine server did not end"
 fi
 
 step "lorn.exe end to end over COM7"

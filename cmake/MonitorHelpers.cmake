@@ -1,8 +1,8 @@
 # monitor_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [QT] [XVFB])
 # One small test executable per suite, registered with CTest under the same name.
 # QT: the suite gets a main() that creates a QApplication (tests/qt_test_main.cpp);
-# Qt runs headless: the offscreen platform on Linux, the minimal one on Windows (under Wine the
-# offscreen platform's event loop never returns from quit()).
+# Qt runs headless on the offscreen platform (qt_test_main's default, which is what the Windows
+# suites get too: Wine passes no QT_* variable on to a Windows program).
 # XVFB: the suite runs on a virtual X server of its own instead (xvfb-run), for what only a real
 # window system shows, such as the properties of top-level windows; on Windows, under Wine with Qt's
 # windows platform.
@@ -14,11 +14,7 @@ function(monitor_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
-  if(WIN32)
-    set(platform minimal)
-  else()
-    set(platform offscreen)
-  endif()
+  set(platform offscreen)
   if(T_XVFB AND WIN32)
     # Wine draws Qt's windows platform on the X server. Wine keeps the variables named QT_* from
     # Windows programs and passes WINEQT_* under the name QT_*. Wine's desktop keeps the display of

@@ -1,7 +1,9 @@
 #pragma once
 // The file operations whose calls differ between systems, on UTF-8 paths. Files are written with
 // unbuffered system calls, so what Write returns has reached the system.
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,11 @@ class OutputFile {
   explicit OutputFile(long long handle) : handle_(handle) {}
   long long handle_ = kClosed;  // a descriptor or a HANDLE, by platform
 };
+
+// At most the last `length` bytes of a file (all of a shorter one), read with one seek from its
+// end and one read: a folder of thousands of reports is listed at once. nullopt when the file
+// cannot be opened or read.
+std::optional<std::string> ReadFileTail(const std::filesystem::path& file, std::size_t length);
 
 // Gives the file `from` the name `to`, replacing whatever entry stood under it (a file or a link,
 // which is not followed). False when the system refuses, e.g. `to` is a folder.

@@ -2,8 +2,8 @@
 
 #include <QJsonObject>
 #include <charconv>
-#include <set>
 #include <system_error>
+#include <unordered_set>
 
 #include "analysis/analysis_text.h"
 #include "cycle/report_format.h"
@@ -17,11 +17,12 @@ namespace {
 
 // The records present in the folder, by file name, from one pass over it: most reports of a
 // large folder may have none, and asking for each one by name would cost a call apiece.
-std::set<std::filesystem::path> RecordFiles(const std::filesystem::path& folder) {
-  std::set<std::filesystem::path> records;
+std::unordered_set<std::string> RecordFiles(const std::filesystem::path& folder) {
+  std::unordered_set<std::string> records;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (it->path().extension() == ".json") records.insert(it->path().filename());
+    std::string name = Utf8Text(it->path().filename());
+    if (name.ends_with(".json")) records.insert(std::move(name));
   }
   return records;
 }
@@ -62,10 +63,10 @@ std::string VerdictName(Verdict verdict) {
 }
 
 // The description, and the duration and verdict when the record is among records.
-void ReadEntry(ReportEntry& entry, const std::set<std::filesystem::path>& records) {
+void ReadEntry(ReportEntry& entry, const std::unordered_set<std::string>& records) {
   entry.description = ReadReportDescription(entry.file);
   const std::filesystem::path recordFile = RecordPathFor(entry.file);
-  if (!records.contains(recordFile.filename())) return;
+  if (!records.contains(Utf8Text(recordFile.filename()))) return;
   if (const std::optional<CycleRecord> record = ReadCycleRecord(recordFile)) {
     entry.durationSeconds = record->durationSeconds;
     entry.verdict = record->analysis.verdict;
@@ -78,12 +79,12 @@ std::vector<ReportEntry> ListReports(const std::filesystem::path& reportDir) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::absolute(reportDir, error);
   if (error) folder = reportDir;
-  const std::set<std::filesystem::path> records = RecordFiles(folder);
+  const std::unordered_set<std::string> records = RecordFiles(folder);
   std::vector<ReportEntry> entries;
-  for (std::string& name : ListReportNames(folder, {})) {
+  for (ReportFileEntry& report : ListReportFiles(folder, {})) {
     ReportEntry entry;
-    entry.file = ReportFilePath(folder, name);
-    entry.name = std::move(name);
+    entry.file = std::move(report.file);
+    entry.name = std::move(report.name);
     entries.push_back(std::move(entry));
   }
   for (ReportEntry& entry : entries) ReadEntry(entry, records);

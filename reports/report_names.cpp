@@ -47,9 +47,9 @@ bool HasReportStamp(std::string_view name) {
   return true;
 }
 
-std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
-                                         std::string_view recordingName) {
-  std::vector<std::string> names;
+std::vector<ReportFileEntry> ListReportFiles(const std::filesystem::path& reportDir,
+                                             std::string_view recordingName) {
+  std::vector<ReportFileEntry> reports;
   std::error_code error;
   // A folder that cannot be read, or stops being readable, lists what was found so far.
   for (std::filesystem::directory_iterator it(reportDir, error), end; !error && it != end;
@@ -57,13 +57,24 @@ std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
     const auto& entry = *it;
     std::optional<std::string> name = NameOfReportFile(Utf8Text(entry.path().filename()));
     if (!name || !HasReportStamp(*name) || *name == recordingName || !IsReportFile(entry)) continue;
-    names.push_back(std::move(*name));
+    reports.push_back({std::move(*name), entry.path()});
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return CompareReportNames(a, b) < 0;
+  // Newest first; of one name, the file with the exact extension first.
+  std::sort(reports.begin(), reports.end(), [](const ReportFileEntry& a, const ReportFileEntry& b) {
+    if (const int order = CompareReportNames(a.name, b.name)) return order < 0;
+    return a.file.extension().string() == ReportExtension && b.file.extension().string() != ReportExtension;
   });
   // "x.xls" and "x.XLS" are one report where file names ignore case: listed once.
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+  reports.erase(std::unique(reports.begin(), reports.end(),
+                            [](const ReportFileEntry& a, const ReportFileEntry& b) { return a.name == b.name; }),
+                reports.end());
+  return reports;
+}
+
+std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
+                                         std::string_view recordingName) {
+  std::vector<std::string> names;
+  for (ReportFileEntry& report : ListReportFiles(reportDir, recordingName)) names.push_back(std::move(report.name));
   return names;
 }
 

@@ -22,6 +22,15 @@ bool HasReportStamp(std::string_view name);
 std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
                                          std::string_view recordingName);
 
+// The same reports with the files the folder holds them in, as found by the one pass over it
+// (where "x.xls" and "x.XLS" both stand, the file is "x.xls", as ReportFilePath finds it).
+struct ReportFileEntry {
+  std::string name;
+  std::filesystem::path file;
+};
+std::vector<ReportFileEntry> ListReportFiles(const std::filesystem::path& reportDir,
+                                             std::string_view recordingName);
+
 // The file of a report: reportDir / (name + ".xls"), or the file whose extension differs from
 // ".xls" in letter case only when there is no such file.
 std::filesystem::path ReportFilePath(const std::filesystem::path& reportDir, std::string_view name);

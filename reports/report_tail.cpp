@@ -1,9 +1,7 @@
 #include "reports/report_tail.h"
 
-#include <array>
-#include <fstream>
-
 #include "platform/cp1251.h"
+#include "platform/system_files.h"
 #include "reports/report_text.h"
 
 std::string LastLineOfTail(std::string_view tail) {
@@ -12,18 +10,7 @@ std::string LastLineOfTail(std::string_view tail) {
 }
 
 std::optional<std::string> ReadReportDescription(const std::filesystem::path& file) {
-  // Few calls to the system per file, as a folder of thousands of reports is listed at once:
-  // one seek from the end (or, for a file shorter than the tail, from its start) and one read.
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  if (!in.seekg(-static_cast<std::streamoff>(ReportTailBytes), std::ios::end)) {
-    in.clear();
-    if (!in.seekg(0)) return std::nullopt;
-  }
-  // The file may grow or shrink meanwhile: read() never writes past the buffer, and gcount()
-  // tells how much of it holds data.
-  std::array<char, ReportTailBytes> buffer;
-  in.read(buffer.data(), buffer.size());
-  if (in.bad()) return std::nullopt;
-  return LastLineOfTail(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+  const std::optional<std::string> tail = ReadFileTail(file, ReportTailBytes);
+  if (!tail) return std::nullopt;
+  return LastLineOfTail(*tail);
 }

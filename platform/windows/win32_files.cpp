@@ -55,3 +55,22 @@ bool MayWriteOrCreate(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
+
+std::optional<std::string> ReadFileTail(const std::filesystem::path& file, std::size_t length) {
+  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  LARGE_INTEGER back;
+  back.QuadPart = -static_cast<LONGLONG>(length);
+  if (!SetFilePointerEx(handle, back, nullptr, FILE_END)) {  // a shorter file
+    LARGE_INTEGER start{};
+    SetFilePointerEx(handle, start, nullptr, FILE_BEGIN);
+  }
+  std::string tail(length, '\0');
+  DWORD read = 0;
+  const bool ok = ReadFile(handle, tail.data(), static_cast<DWORD>(length), &read, nullptr);
+  CloseHandle(handle);
+  if (!ok) return std::nullopt;
+  tail.resize(read);
+  return tail;
+}

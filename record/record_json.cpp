@@ -137,6 +137,8 @@ std::optional<CycleMetrics> MetricsFromJson(const QJsonValue& value) {
   return m;
 }
 
+QString VerdictJsonName(Verdict verdict) { return ToName(VerdictNames, verdict); }
+
 QJsonObject ConformanceToJson(const CycleAnalysis& analysis) {
   QJsonArray checks;
   for (const Check& c : analysis.checks) {

@@ -15,6 +15,8 @@ QJsonValue MetricsToJson(const std::optional<CycleMetrics>& metrics);
 std::optional<CycleMetrics> MetricsFromJson(const QJsonValue& value);
 
 QJsonObject ConformanceToJson(const CycleAnalysis& analysis);
+// The name a record gives a verdict: "pass", "fail" or "unknown".
+QString VerdictJsonName(Verdict verdict);
 // Fills channel, checks and verdict of analysis.
 void ConformanceFromJson(const QJsonObject& object, CycleAnalysis& analysis);
 

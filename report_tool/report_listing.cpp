@@ -1,6 +1,5 @@
 #include "report_tool/report_listing.h"
 
-#include <QJsonObject>
 #include <charconv>
 #include <system_error>
 #include <unordered_set>
@@ -53,13 +52,6 @@ void AppendJsonString(std::string& out, std::string_view text) {
 void AppendJsonNumber(std::string& out, double value) {
   char buffer[32];
   out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
-// "pass", "fail" or "unknown", as the record itself names verdicts.
-std::string VerdictName(Verdict verdict) {
-  CycleAnalysis analysis;
-  analysis.verdict = verdict;
-  return ConformanceToJson(analysis).value("verdict").toString().toStdString();
 }
 
 // The description, and the duration and verdict when the record is among records.
@@ -121,7 +113,7 @@ std::string ListJson(const std::vector<ReportEntry>& entries) {
     if (entry.durationSeconds) AppendJsonNumber(out, *entry.durationSeconds);
     else out += "null";
     out += ", \"verdict\": ";
-    if (entry.verdict) AppendJsonString(out, VerdictName(*entry.verdict));
+    if (entry.verdict) AppendJsonString(out, VerdictJsonName(*entry.verdict).toStdString());
     else out += "null";
     out += '}';
   }

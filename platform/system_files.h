@@ -2,6 +2,7 @@
 // The file operations whose calls differ between systems, on UTF-8 paths. Files are written with
 // unbuffered system calls, so what Write returns has reached the system.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +44,19 @@ class OutputFile {
 // end and one read: a folder of thousands of reports is listed at once. nullopt when the file
 // cannot be opened or read.
 std::optional<std::string> ReadFileTail(const std::filesystem::path& file, std::size_t length);
+
+// What tells one state of a file from another: writing, truncating, replacing or re-permitting
+// the file changes at least one member. The change time cannot be set back by a program.
+struct FileVersion {
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;  // since 1970-01-01 UTC
+  std::int64_t changedNs = 0;   // the status change (POSIX) or the creation (Windows)
+  std::uint64_t id = 0;         // the inode (POSIX) or the file index (Windows)
+  bool operator==(const FileVersion&) const = default;
+};
+// The version of the file a path names, following links; nullopt when nothing stands there or
+// the system will not say.
+std::optional<FileVersion> ReadFileVersion(const std::filesystem::path& file);
 
 // Gives the file `from` the name `to`, replacing whatever entry stood under it (a file or a link,
 // which is not followed). False when the system refuses, e.g. `to` is a folder.

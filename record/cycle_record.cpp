@@ -64,8 +64,12 @@ CycleData CycleDataFromRecord(const CycleRecord& record, std::vector<CycleSample
 }
 
 std::filesystem::path RecordPathFor(const std::filesystem::path& reportPath) {
-  std::filesystem::path p = reportPath;
-  return p.replace_extension(".json");
+  return reportPath.parent_path() / Utf8Path(RecordFileNameFor(Utf8Text(reportPath.filename())));
+}
+
+std::string RecordFileNameFor(std::string_view reportFileName) {
+  const std::size_t dot = reportFileName.rfind('.');
+  return std::string(reportFileName.substr(0, dot == 0 ? reportFileName.size() : dot)) + ".json";
 }
 
 std::string CycleRecordToJson(const CycleRecord& r) {

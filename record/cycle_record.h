@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/conformance.h"
@@ -38,6 +39,8 @@ CycleData CycleDataFromRecord(const CycleRecord& record, std::vector<CycleSample
 
 // "<folder>/<stamp>.json" for "<folder>/<stamp>.xls".
 std::filesystem::path RecordPathFor(const std::filesystem::path& reportPath);
+// The same for a file name within its folder: "<stamp>.json" for "<stamp>.xls".
+std::string RecordFileNameFor(std::string_view reportFileName);
 
 std::string CycleRecordToJson(const CycleRecord& record);
 // nullopt for anything that is not a record of a known format version; missing or ill-typed

@@ -137,7 +137,11 @@ std::optional<CycleMetrics> MetricsFromJson(const QJsonValue& value) {
   return m;
 }
 
-QString VerdictJsonName(Verdict verdict) { return ToName(VerdictNames, verdict); }
+std::string_view VerdictJsonName(Verdict verdict) {
+  for (const auto& [value, text] : VerdictNames)
+    if (value == verdict) return text;
+  return {};
+}
 
 QJsonObject ConformanceToJson(const CycleAnalysis& analysis) {
   QJsonArray checks;

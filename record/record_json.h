@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <optional>
+#include <string_view>
 
 #include "analysis/conformance.h"
 #include "analysis/thermal_profile.h"
@@ -16,7 +17,7 @@ std::optional<CycleMetrics> MetricsFromJson(const QJsonValue& value);
 
 QJsonObject ConformanceToJson(const CycleAnalysis& analysis);
 // The name a record gives a verdict: "pass", "fail" or "unknown".
-QString VerdictJsonName(Verdict verdict);
+std::string_view VerdictJsonName(Verdict verdict);
 // Fills channel, checks and verdict of analysis.
 void ConformanceFromJson(const QJsonObject& object, CycleAnalysis& analysis);
 

@@ -1,122 +1,156 @@
 #include "report_tool/report_listing.h"
 
-#include <charconv>
+#include <algorithm>
+#include <chrono>
 #include <system_error>
-#include <unordered_set>
 
-#include "analysis/analysis_text.h"
 #include "cycle/report_format.h"
 #include "record/cycle_record.h"
-#include "record/record_json.h"
+#include "report_tool/listing_cache.h"
 #include "reports/report_names.h"
 #include "reports/report_tail.h"
 #include "platform/system_files.h"
 
 namespace {
 
-// The records present in the folder, by file name, from one pass over it: most reports of a
-// large folder may have none, and asking for each one by name would cost a call apiece.
-std::unordered_set<std::string> RecordFiles(const std::filesystem::path& folder) {
-  std::unordered_set<std::string> records;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string name = Utf8Text(it->path().filename());
-    if (name.ends_with(".json")) records.insert(std::move(name));
-  }
-  return records;
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static constexpr char Hex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += Hex[(c >> 4) & 0xF];
-          out += Hex[c & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
-
-void AppendJsonNumber(std::string& out, double value) {
-  char buffer[32];
-  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
-// The description, and the duration and verdict when the record is among records.
-void ReadEntry(ReportEntry& entry, const std::unordered_set<std::string>& records) {
-  entry.description = ReadReportDescription(entry.file);
-  const std::filesystem::path recordFile = RecordPathFor(entry.file);
-  if (!records.contains(Utf8Text(recordFile.filename()))) return;
-  if (const std::optional<CycleRecord> record = ReadCycleRecord(recordFile)) {
+// The description, and the duration and verdict from the record when there is one.
+void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::string& fileName,
+               const std::optional<std::filesystem::path>& recordFile) {
+  entry.description = ReadReportDescription(folder, fileName);
+  if (!recordFile) return;
+  if (const std::optional<CycleRecord> record = ReadCycleRecord(*recordFile)) {
     entry.durationSeconds = record->durationSeconds;
     entry.verdict = record->analysis.verdict;
   }
 }
 
+// A file changed this recently might change again within the same tick of the file system's
+// clock and keep its version, so what was read of it is not kept.
+constexpr std::int64_t SettledAfterNs = 3'000'000'000;
+
+bool Settled(const FileVersion& version, std::int64_t nowNs) {
+  return version.changedNs < nowNs - SettledAfterNs && version.modifiedNs < nowNs - SettledAfterNs;
+}
+
+// The folder's UTF-8 path with the separator that joins a file name to it.
+std::string FolderPrefix(const std::filesystem::path& folder) {
+  std::string prefix = Utf8Text(folder);
+  if (!prefix.empty() && prefix.back() != '/' && prefix.back() != char(std::filesystem::path::preferred_separator))
+    prefix += char(std::filesystem::path::preferred_separator);
+  return prefix;
+}
+
+// The records of a folder that may belong to a report, ordered by stamp and name: each report's
+// record is then found without asking the system.
+class RecordsOfFolder {
+ public:
+  explicit RecordsOfFolder(const std::vector<FolderEntry>& entries) {
+    for (const FolderEntry& entry : entries) {
+      if (entry.regularFile && entry.name.ends_with(".json") && HasReportStamp(entry.name))
+        records_.push_back({ReportStampKey(entry.name), &entry});
+    }
+    std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) {
+      return a.stamp != b.stamp ? a.stamp < b.stamp : a.entry->name < b.entry->name;
+    });
+  }
+  // The entry of the record of that name (which has a stamp), or nullptr.
+  const FolderEntry* Find(const std::string& name) const {
+    const std::uint64_t stamp = ReportStampKey(name);
+    const auto it = std::lower_bound(records_.begin(), records_.end(), name, [stamp](const Record& a, const std::string& b) {
+      return a.stamp != stamp ? a.stamp < stamp : a.entry->name < b;
+    });
+    return it != records_.end() && it->entry->name == name ? it->entry : nullptr;
+  }
+
+ private:
+  struct Record {
+    std::uint64_t stamp;
+    const FolderEntry* entry;
+  };
+  std::vector<Record> records_;
+};
+
+// A report of the folder with its record (nullptr: none stands beside it), both entries of the
+// folder, and the versions of the two files.
+struct ReportFiles {
+  const FolderEntry* report;
+  const FolderEntry* record;
+  const std::optional<FileVersion>* reportVersion;  // into the versions asked at once
+  const std::optional<FileVersion>* recordVersion;  // nullptr without a record
+  std::optional<FileVersion> RecordVersion() const { return record ? *recordVersion : std::nullopt; }
+  bool Versioned() const { return *reportVersion && (!record || *recordVersion); }
+};
+
+// The reports of the folder with their records, and the versions of all these files asked at
+// once. The versions are taken before any reading, so a change in between shows next time.
+std::vector<ReportFiles> FilesOfReports(const FolderReader& folder, const std::vector<FolderEntry>& folderEntries,
+                                        std::vector<std::optional<FileVersion>>& versions) {
+  const RecordsOfFolder records(folderEntries);
+  std::vector<ReportFiles> files;
+  std::vector<const std::string*> names;
+  for (const FolderEntry* report : ReportsAmong(folderEntries, {})) {
+    const FolderEntry* record = records.Find(RecordFileNameFor(report->name));
+    files.push_back({report, record, nullptr, nullptr});
+    names.push_back(&report->name);
+    if (record) names.push_back(&record->name);
+  }
+  versions = folder.Versions(names);
+  auto version = versions.cbegin();
+  for (ReportFiles& file : files) {
+    file.reportVersion = &*version++;
+    if (file.record) file.recordVersion = &*version++;
+  }
+  return files;
+}
+
 }  // namespace
 
-std::vector<ReportEntry> ListReports(const std::filesystem::path& reportDir) {
+std::int64_t CurrentTimeNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void ListReports(const std::filesystem::path& reportDir, const std::function<void(const ReportEntry&)>& take,
+                 std::int64_t nowNs) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::absolute(reportDir, error);
   if (error) folder = reportDir;
-  const std::unordered_set<std::string> records = RecordFiles(folder);
-  std::vector<ReportEntry> entries;
-  for (ReportFileEntry& report : ListReportFiles(folder, {})) {
-    ReportEntry entry;
-    entry.file = std::move(report.file);
-    entry.name = std::move(report.name);
-    entries.push_back(std::move(entry));
+  const FolderReader reader(folder);
+  const std::vector<FolderEntry> folderEntries = reader.Entries();
+  std::vector<std::optional<FileVersion>> versions;
+  const std::vector<ReportFiles> reports = FilesOfReports(reader, folderEntries, versions);
+  const ListingCache cache = ListingCache::Read(reader);
+  ListingCacheWriter nextCache(cache);
+  std::string file = FolderPrefix(folder);
+  const std::size_t prefixLength = file.size();
+  ReportEntry entry;
+  ListingFacts cached;  // one for all, so that its text is allocated once
+  for (const ReportFiles& files : reports) {
+    const std::string& fileName = files.report->name;
+    file.resize(prefixLength);
+    file += fileName;
+    entry.name = ReportNameOfFile(fileName);
+    entry.file = file;
+    entry.durationSeconds.reset();
+    entry.verdict.reset();
+    if (files.Versioned() && cache.Find(fileName, cached) && cached.report == **files.reportVersion &&
+        cached.record == files.RecordVersion()) {
+      entry.description = cached.description;
+      entry.durationSeconds = cached.durationSeconds;
+      entry.verdict = cached.verdict;
+      nextCache.Keep(fileName);
+      take(entry);
+      continue;
+    }
+    ReadEntry(entry, reader, fileName, files.record ? std::optional(folder / Utf8Path(files.record->name)) : std::nullopt);
+    // Only what was read whole and has settled is kept: anything else is read again next time.
+    const bool whole = entry.description && (!files.record || entry.durationSeconds);
+    if (whole && files.Versioned() && Settled(**files.reportVersion, nowNs) &&
+        (!files.record || Settled(**files.recordVersion, nowNs))) {
+      nextCache.Add(fileName, {**files.reportVersion, *entry.description, files.RecordVersion(), entry.durationSeconds,
+                               entry.verdict});
+    }
+    take(entry);
   }
-  for (ReportEntry& entry : entries) ReadEntry(entry, records);
-  return entries;
-}
-
-std::string ListText(const std::vector<ReportEntry>& entries) {
-  std::string text;
-  for (const ReportEntry& entry : entries) {
-    const ReportNameColumns columns = SplitReportName(entry.name);
-    text += columns.date + '\t' + columns.time + '\t' +
-            (entry.durationSeconds ? DurationText(*entry.durationSeconds) : "") + '\t' +
-            (entry.verdict ? VerdictText(*entry.verdict) : "") + '\t' + entry.description.value_or("") + '\n';
-  }
-  return text;
-}
-
-std::string ListJson(const std::vector<ReportEntry>& entries) {
-  // Written directly: a folder of ten thousand reports is listed in well under a tenth of a second.
-  std::string out = "[";
-  out.reserve(200 * entries.size() + 4);
-  for (const ReportEntry& entry : entries) {
-    out += out.size() == 1 ? "\n  {" : ",\n  {";
-    out += "\"name\": ";
-    AppendJsonString(out, entry.name);
-    out += ", \"file\": ";
-    AppendJsonString(out, Utf8Text(entry.file));
-    out += ", \"start\": ";
-    AppendJsonString(out, StampWithColons(entry.name));
-    out += ", \"description\": ";
-    if (entry.description) AppendJsonString(out, *entry.description);
-    else out += "null";
-    out += ", \"durationSeconds\": ";
-    if (entry.durationSeconds) AppendJsonNumber(out, *entry.durationSeconds);
-    else out += "null";
-    out += ", \"verdict\": ";
-    if (entry.verdict) AppendJsonString(out, VerdictJsonName(*entry.verdict).toStdString());
-    else out += "null";
-    out += '}';
-  }
-  out += entries.empty() ? "]\n" : "\n]\n";
-  return out;
+  if (nextCache.Changed()) nextCache.Write(folder);  // a folder that refuses it is listed all the same
 }

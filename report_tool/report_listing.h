@@ -2,26 +2,28 @@
 // The reports of a folder as lorn-report lists them: newest first, each with the description
 // the report list shows (the last line of its tail) and, where the record of its cycle lies
 // beside it, the true duration and the verdict.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "analysis/conformance.h"
 
+// One listed report; the texts are valid during the call it is handed to.
 struct ReportEntry {
-  std::string name;                        // "yyyy.mm.dd hh.mm.ss"
-  std::filesystem::path file;
+  std::string_view name;                   // "yyyy.mm.dd hh.mm.ss"
+  std::string_view file;                   // UTF-8
   std::optional<std::string> description;  // nullopt: the file could not be read
   std::optional<double> durationSeconds;   // from the record
   std::optional<Verdict> verdict;          // from the record
 };
 
-std::vector<ReportEntry> ListReports(const std::filesystem::path& reportDir);
-
-// One line per report: date, time, duration ("ч:мм:сс"), verdict and description, separated by
-// TABs; duration and verdict are empty without a record.
-std::string ListText(const std::vector<ReportEntry>& entries);
-// A JSON array of objects: name, file, start ("yyyy.mm.dd hh:mm:ss"), description (null when
-// unreadable), durationSeconds and verdict ("pass", "fail", "unknown"; both null without a record).
-std::string ListJson(const std::vector<ReportEntry>& entries);
+// Hands the reports of the folder to take, newest first. Reports read before are taken from the
+// folder's listing cache while their files keep their versions, and the cache is brought up to
+// date (see listing_cache.h). nowNs is the time of the listing, in ns since 1970: files changed in
+// the last seconds before it are not cached.
+std::int64_t CurrentTimeNs();
+void ListReports(const std::filesystem::path& reportDir, const std::function<void(const ReportEntry&)>& take,
+                 std::int64_t nowNs = CurrentTimeNs());

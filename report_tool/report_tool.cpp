@@ -6,6 +6,7 @@
 #include "export/report_analysis.h"
 #include "reports/report_names.h"
 #include "report_tool/report_conversion.h"
+#include "report_tool/list_writer.h"
 #include "report_tool/report_listing.h"
 #include "report_tool/report_summary.h"
 #include "platform/system_files.h"
@@ -75,8 +76,9 @@ int ConvertAll(const ToolArgs& args, const AnalysisSettings& settings, std::ostr
     }
   }
   bool allDone = true;
-  for (const std::string& name : ListReportNames(args.target, {})) {
-    allDone = Convert(ReportFilePath(args.target, name), args, settings, err) && allDone;
+  const std::vector<FolderEntry> entries = FolderReader(args.target).Entries();
+  for (const FolderEntry* report : ReportsAmong(entries, {})) {
+    allDone = Convert(args.target / Utf8Path(report->name), args, settings, err) && allDone;
   }
   return allDone ? ExitDone : ExitFileFailed;
 }
@@ -87,16 +89,15 @@ int List(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     Complain(err, args.target, "нет такой папки");
     return ExitFileFailed;
   }
-  const std::vector<ReportEntry> entries = ListReports(args.target);
-  out << (args.json ? ListJson(entries) : ListText(entries));
-  int exitCode = ExitDone;
-  for (const ReportEntry& entry : entries) {
-    if (!entry.description) {
-      Complain(err, entry.file, "файл не читается");
-      exitCode = ExitFileFailed;
-    }
-  }
-  return exitCode;
+  ListWriter writer(out, args.json);
+  std::vector<std::string> unreadable;
+  ListReports(args.target, [&](const ReportEntry& entry) {
+    writer.Add(entry);
+    if (!entry.description) unreadable.emplace_back(entry.file);
+  });
+  writer.Finish();
+  for (const std::string& file : unreadable) Complain(err, Utf8Path(file), "файл не читается");
+  return unreadable.empty() ? ExitDone : ExitFileFailed;
 }
 
 int Show(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out, std::ostream& err) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <system_error>
 
 #include "cycle/cut_token.h"
@@ -13,22 +12,16 @@ namespace {
 
 constexpr std::string_view StampForm = "dddd.dd.dd dd.dd.dd";
 
-bool IsReportFile(const std::filesystem::directory_entry& entry) {
-  std::error_code error;
-  return entry.is_regular_file(error);  // follows links; false for folders and on error
-}
-
-// The report name of a file name that ends with ".xls" in any letter case, as the file search of
-// the system the reports come from matches "*.xls"; nullopt for any other file name.
-std::optional<std::string> NameOfReportFile(std::string fileName) {
+// True for a file name that ends with ".xls" in any letter case, as the file search of the system
+// the reports come from matches "*.xls".
+bool HasReportExtension(std::string_view fileName) {
   const std::size_t extension = ReportExtension.size();
-  if (fileName.size() < extension) return std::nullopt;
+  if (fileName.size() < extension) return false;
   for (std::size_t i = 0; i < extension; ++i) {
     const char c = fileName[fileName.size() - extension + i];
-    if (std::tolower(static_cast<unsigned char>(c)) != ReportExtension[i]) return std::nullopt;
+    if (std::tolower(static_cast<unsigned char>(c)) != ReportExtension[i]) return false;
   }
-  fileName.resize(fileName.size() - extension);
-  return fileName;
+  return true;
 }
 
 }  // namespace
@@ -47,34 +40,53 @@ bool HasReportStamp(std::string_view name) {
   return true;
 }
 
-std::vector<ReportFileEntry> ListReportFiles(const std::filesystem::path& reportDir,
-                                             std::string_view recordingName) {
-  std::vector<ReportFileEntry> reports;
-  std::error_code error;
-  // A folder that cannot be read, or stops being readable, lists what was found so far.
-  for (std::filesystem::directory_iterator it(reportDir, error), end; !error && it != end;
-       it.increment(error)) {
-    const auto& entry = *it;
-    std::optional<std::string> name = NameOfReportFile(Utf8Text(entry.path().filename()));
-    if (!name || !HasReportStamp(*name) || *name == recordingName || !IsReportFile(entry)) continue;
-    reports.push_back({std::move(*name), entry.path()});
+std::uint64_t ReportStampKey(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < StampForm.size(); ++i) {
+    if (StampForm[i] == 'd') key = key * 10 + static_cast<std::uint64_t>(name[i] - '0');
   }
-  // Newest first; of one name, the file with the exact extension first.
-  std::sort(reports.begin(), reports.end(), [](const ReportFileEntry& a, const ReportFileEntry& b) {
-    if (const int order = CompareReportNames(a.name, b.name)) return order < 0;
-    return a.file.extension().string() == ReportExtension && b.file.extension().string() != ReportExtension;
+  return key;
+}
+
+std::string_view ReportNameOfFile(std::string_view fileName) {
+  return fileName.substr(0, fileName.size() - std::min(fileName.size(), ReportExtension.size()));
+}
+
+std::vector<const FolderEntry*> ReportsAmong(const std::vector<FolderEntry>& entries, std::string_view recordingName) {
+  struct Report {
+    std::uint64_t stamp;
+    const FolderEntry* entry;
+  };
+  std::vector<Report> reports;
+  for (const FolderEntry& entry : entries) {
+    if (!entry.regularFile || !HasReportExtension(entry.name)) continue;
+    const std::string_view name = ReportNameOfFile(entry.name);
+    if (HasReportStamp(name) && name != recordingName) reports.push_back({ReportStampKey(name), &entry});
+  }
+  // Newest first, as CompareReportNames orders the names; of one name, the file with the exact
+  // extension first.
+  const auto exact = [](const Report& report) { return report.entry->name.ends_with(ReportExtension); };
+  std::sort(reports.begin(), reports.end(), [&](const Report& a, const Report& b) {
+    if (a.stamp != b.stamp) return a.stamp > b.stamp;
+    if (const int order = CompareReportNames(ReportNameOfFile(a.entry->name), ReportNameOfFile(b.entry->name)))
+      return order < 0;
+    return exact(a) && !exact(b);
   });
   // "x.xls" and "x.XLS" are one report where file names ignore case: listed once.
-  reports.erase(std::unique(reports.begin(), reports.end(),
-                            [](const ReportFileEntry& a, const ReportFileEntry& b) { return a.name == b.name; }),
-                reports.end());
-  return reports;
+  std::vector<const FolderEntry*> files;
+  files.reserve(reports.size());
+  for (const Report& report : reports) {
+    if (files.empty() || ReportNameOfFile(files.back()->name) != ReportNameOfFile(report.entry->name))
+      files.push_back(report.entry);
+  }
+  return files;
 }
 
 std::vector<std::string> ListReportNames(const std::filesystem::path& reportDir,
                                          std::string_view recordingName) {
+  const std::vector<FolderEntry> entries = FolderReader(reportDir).Entries();
   std::vector<std::string> names;
-  for (ReportFileEntry& report : ListReportFiles(reportDir, recordingName)) names.push_back(std::move(report.name));
+  for (const FolderEntry* report : ReportsAmong(entries, recordingName)) names.emplace_back(ReportNameOfFile(report->name));
   return names;
 }
 
@@ -86,7 +98,8 @@ std::filesystem::path ReportFilePath(const std::filesystem::path& reportDir, std
   if (std::filesystem::exists(std::filesystem::symlink_status(exact, error))) return exact;
   // Otherwise the file of that name whose extension differs in letter case only.
   for (std::filesystem::directory_iterator it(reportDir, error), end; !error && it != end; it.increment(error)) {
-    if (NameOfReportFile(Utf8Text(it->path().filename())) == name) return it->path();
+    const std::string fileName = Utf8Text(it->path().filename());
+    if (HasReportExtension(fileName) && ReportNameOfFile(fileName) == name) return it->path();
   }
   return exact;
 }

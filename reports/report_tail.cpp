@@ -9,8 +9,17 @@ std::string LastLineOfTail(std::string_view tail) {
   return lines.empty() ? std::string() : Cp1251ToUtf8(lines.back());
 }
 
-std::optional<std::string> ReadReportDescription(const std::filesystem::path& file) {
-  const std::optional<std::string> tail = ReadFileTail(file, ReportTailBytes);
+namespace {
+std::optional<std::string> DescriptionInTail(const std::optional<std::string>& tail) {
   if (!tail) return std::nullopt;
   return LastLineOfTail(*tail);
+}
+}  // namespace
+
+std::optional<std::string> ReadReportDescription(const std::filesystem::path& file) {
+  return DescriptionInTail(ReadFileTail(file, ReportTailBytes));
+}
+
+std::optional<std::string> ReadReportDescription(const FolderReader& folder, const std::string& fileName) {
+  return DescriptionInTail(folder.Tail(fileName, ReportTailBytes));
 }

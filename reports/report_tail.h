@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/folder_reader.h"
+
 inline constexpr std::size_t ReportTailBytes = 100;
 
 // The last line of a tail of Windows-1251 bytes, as UTF-8; "" when the tail has no line.
@@ -16,3 +18,5 @@ std::string LastLineOfTail(std::string_view tail);
 // Reads at most the last ReportTailBytes of the file and returns LastLineOfTail of them;
 // nullopt when the file cannot be opened or read.
 std::optional<std::string> ReadReportDescription(const std::filesystem::path& file);
+// The same for the file of that name in an open folder.
+std::optional<std::string> ReadReportDescription(const FolderReader& folder, const std::string& fileName);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/linux/files_at.h"
 #include "platform/system_files.h"
 
 bool OutputFile::Write(std::string_view bytes) {
@@ -53,17 +54,10 @@ bool MayWriteOrCreate(const std::string& path) {
   return ::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0;
 }
 
+std::optional<FileVersion> ReadFileVersion(const std::filesystem::path& file) {
+  return FileVersionAt(AT_FDCWD, file.c_str());
+}
+
 std::optional<std::string> ReadFileTail(const std::filesystem::path& file, std::size_t length) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  if (::lseek(fd, -static_cast<off_t>(length), SEEK_END) < 0) ::lseek(fd, 0, SEEK_SET);  // a shorter file
-  std::string tail(length, '\0');
-  ssize_t n;
-  do {
-    n = ::read(fd, tail.data(), length);
-  } while (n < 0 && errno == EINTR);
-  ::close(fd);
-  if (n < 0) return std::nullopt;
-  tail.resize(static_cast<std::size_t>(n));
-  return tail;
+  return FileTailAt(AT_FDCWD, file.c_str(), length);
 }

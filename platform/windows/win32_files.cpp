@@ -42,6 +42,36 @@ OutputFile OutputFile::CreateBeside(const std::string& target, std::string& temp
   return OutputFile();
 }
 
+namespace {
+// 100 ns ticks since 1601 as ns since 1970.
+std::int64_t UnixNs(const FILETIME& time) {
+  const auto ticks = (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  return (ticks - 116444736000000000LL) * 100;
+}
+}  // namespace
+
+std::optional<FileVersion> ReadFileVersion(const std::filesystem::path& file) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    // One call, no file opened: a folder of thousands of reports is looked over at once.
+    return FileVersion{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                       UnixNs(data.ftLastWriteTime), UnixNs(data.ftCreationTime), 0};
+  }
+  // A link: the attributes above are the link's own, so ask the file it leads to.
+  const HANDLE handle = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  if (!ok) return std::nullopt;
+  return FileVersion{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                     UnixNs(info.ftLastWriteTime), UnixNs(info.ftCreationTime),
+                     (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 bool RenameReplacing(const std::string& from, const std::string& to) {
   // rename() refuses an existing target on Windows.
   return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING);

@@ -34,10 +34,12 @@ TEST_F(ReportListing, LeavesOutWhatIsNoReportFile) {
   dir.Write("2024.02.04 00-00-00.xls", "x");
   dir.Write("2024.1.05 00.00.00.xls", "x");
   dir.Write("2024.01.05 10.00.00 копия.xls", "x");  // a renamed copy keeps its stamp: listed
+  dir.Write("2024.01.05 10.00.00 a.xls", "x");      // of one stamp, by the whole name
+  dir.Write("2024.01.05 10.00.00.xls", "x");
 
   EXPECT_THAT(ListReportNames(dir.Path(), ""),
-              ElementsAre("2024.01.10 18.30.05", "2024.01.05 10.00.00 копия", "2024.01.02 09.00.00",
-                          "2023.12.31 23.59.59"));
+              ElementsAre("2024.01.10 18.30.05", "2024.01.05 10.00.00 копия", "2024.01.05 10.00.00 a",
+                          "2024.01.05 10.00.00", "2024.01.02 09.00.00", "2023.12.31 23.59.59"));
 }
 
 TEST_F(ReportListing, ExtensionsInAnyCaseAreListedAndFound) {

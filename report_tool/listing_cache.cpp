@@ -1,0 +1,225 @@
+#include "report_tool/listing_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+
+// The layout: "LORNLIST", the format number and the entry count as 32-bit numbers, the entries
+// ordered by file name, and "END." after the last. Numbers are little-endian; texts are a 32-bit
+// length and the bytes. An entry: the file name, the report's version, a byte of flags (which
+// optional parts follow), the description, the record's version, the duration (a double's bits)
+// and the verdict (a byte).
+
+namespace {
+
+constexpr std::string_view Magic = "LORNLIST";
+constexpr std::string_view EndMark = "END.";
+constexpr std::uint32_t FormatNumber = 1;
+// A cache takes about a hundred bytes a report; anything far larger is not one of ours.
+constexpr std::uint64_t LargestCacheBytes = 256u << 20;
+
+constexpr unsigned HasRecord = 1, HasDuration = 2, HasVerdict = 4, AllFlags = 7;  // flags
+
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out) {}
+  void Number(std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+  void Text(std::string_view text) {
+    Number(text.size(), 4);
+    out_ += text;
+  }
+  void Version(const FileVersion& version) {
+    Number(version.size, 8);
+    Number(static_cast<std::uint64_t>(version.modifiedNs), 8);
+    Number(static_cast<std::uint64_t>(version.changedNs), 8);
+    Number(version.id, 8);
+  }
+
+ private:
+  std::string& out_;
+};
+
+// Reads what Writer wrote; once anything is missing or out of range it fails for good.
+class Reader {
+ public:
+  Reader(std::string_view bytes, std::size_t at) : bytes_(bytes), at_(at) {}
+  bool Ok() const { return ok_; }
+  void Fail() { ok_ = false; }
+  std::size_t At() const { return at_; }
+
+  std::uint64_t U8() { return Fixed<1>(); }
+  std::uint64_t U32() { return Fixed<4>(); }
+  std::uint64_t U64() { return Fixed<8>(); }
+  std::string_view Raw(std::size_t length) {
+    if (!Have(length)) return {};
+    const std::string_view raw = bytes_.substr(at_, length);
+    at_ += length;
+    return raw;
+  }
+  std::string_view Text() { return Raw(U32()); }
+  FileVersion Version() {
+    FileVersion version;
+    version.size = U64();
+    version.modifiedNs = static_cast<std::int64_t>(U64());
+    version.changedNs = static_cast<std::int64_t>(U64());
+    version.id = U64();
+    return version;
+  }
+
+ private:
+  // A fixed width lets the compiler read the number in one load.
+  template <int Bytes>
+  std::uint64_t Fixed() {
+    if (!Have(Bytes)) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
+    std::uint64_t value = 0;
+    for (int i = 0; i < Bytes; ++i) value |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    at_ += Bytes;
+    return value;
+  }
+  bool Have(std::size_t length) {
+    ok_ = ok_ && bytes_.size() - at_ >= length;
+    return ok_;
+  }
+  std::string_view bytes_;
+  std::size_t at_;
+  bool ok_ = true;
+};
+
+// One entry after its file name; fails the reader on values out of range.
+void ReadFacts(Reader& in, ListingFacts& facts) {
+  facts.report = in.Version();
+  const std::uint64_t flags = in.U8();
+  if (flags & ~std::uint64_t{AllFlags}) in.Fail();
+  facts.description.assign(in.Text());
+  facts.record.reset();
+  facts.durationSeconds.reset();
+  facts.verdict.reset();
+  if (flags & HasRecord) facts.record = in.Version();
+  if (flags & HasDuration) {
+    const std::uint64_t bits = in.U64();
+    double seconds;
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    facts.durationSeconds = seconds;
+  }
+  if (flags & HasVerdict) {
+    const std::uint64_t verdict = in.U8();
+    if (verdict > static_cast<std::uint64_t>(Verdict::Unknown)) in.Fail();
+    facts.verdict = static_cast<Verdict>(verdict);
+  }
+}
+
+void WriteEntry(std::string& out, std::string_view fileName, const ListingFacts& facts) {
+  Writer w(out);
+  w.Text(fileName);
+  w.Version(facts.report);
+  w.Number((facts.record ? HasRecord : 0) | (facts.durationSeconds ? HasDuration : 0) | (facts.verdict ? HasVerdict : 0), 1);
+  w.Text(facts.description);
+  if (facts.record) w.Version(*facts.record);
+  if (facts.durationSeconds) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &*facts.durationSeconds, sizeof bits);
+    w.Number(bits, 8);
+  }
+  if (facts.verdict) w.Number(static_cast<std::uint64_t>(*facts.verdict), 1);
+}
+
+}  // namespace
+
+ListingCache ListingCache::Parse(std::string bytes) {
+  ListingCache cache;
+  cache.bytes_ = std::move(bytes);
+  Reader in(cache.bytes_, 0);
+  if (in.Raw(Magic.size()) != Magic || in.U32() != FormatNumber) return {};
+  const std::uint64_t count = in.U32();
+  constexpr std::size_t SmallestEntryBytes = 4 + 32 + 1 + 4;
+  ListingFacts facts;  // checked and dropped; one for all, so that its text is allocated once
+  cache.index_.reserve(std::min<std::uint64_t>(count, cache.bytes_.size() / SmallestEntryBytes));
+  for (std::uint64_t i = 0; i < count && in.Ok(); ++i) {
+    const std::size_t begin = in.At();
+    const std::size_t nameLength = in.U32();
+    const std::size_t nameBegin = in.At();
+    in.Raw(nameLength);
+    ReadFacts(in, facts);
+    cache.index_.push_back({nameBegin, nameLength, begin, in.At()});
+  }
+  if (!in.Ok() || in.Raw(EndMark.size()) != EndMark || in.At() != cache.bytes_.size()) return {};
+  const auto byName = [&cache](const Entry& a, const Entry& b) { return cache.NameOf(a) < cache.NameOf(b); };
+  if (!std::is_sorted(cache.index_.begin(), cache.index_.end(), byName))
+    std::sort(cache.index_.begin(), cache.index_.end(), byName);
+  return cache;
+}
+
+ListingCache ListingCache::Read(const FolderReader& folder) {
+  const std::string name(ListingCacheFileName);
+  const std::optional<FileVersion> version = folder.Version(name);
+  if (!version || version->size > LargestCacheBytes) return {};
+  // The whole file in one read; one that grew meanwhile yields its end, which does not parse.
+  std::optional<std::string> bytes = folder.Tail(name, version->size);
+  return bytes ? Parse(std::move(*bytes)) : ListingCache();
+}
+
+const ListingCache::Entry* ListingCache::Lookup(std::string_view fileName) const {
+  // The listing goes through the reports in order, so the next one is mostly beside the last.
+  for (const std::size_t near : {finger_ - 1, finger_ + 1, finger_}) {
+    if (near < index_.size() && NameOf(index_[near]) == fileName) return &index_[finger_ = near];
+  }
+  const auto it = std::lower_bound(index_.begin(), index_.end(), fileName,
+                                   [this](const Entry& entry, std::string_view name) { return NameOf(entry) < name; });
+  if (it == index_.end() || NameOf(*it) != fileName) return nullptr;
+  finger_ = static_cast<std::size_t>(it - index_.begin());
+  return &*it;
+}
+
+bool ListingCache::Find(std::string_view fileName, ListingFacts& facts) const {
+  const Entry* entry = Lookup(fileName);
+  if (!entry) return false;
+  Reader in(bytes_, entry->begin);
+  in.Text();
+  ReadFacts(in, facts);  // checked whole by Parse
+  return true;
+}
+
+std::string ListingCacheWriter::Serialize() const {
+  // Both parts merged by file name, so that the next reader need not sort.
+  std::vector<std::pair<std::string_view, const ListingFacts*>> entries;
+  entries.reserve(kept_.size() + added_.size());
+  for (const std::string_view name : kept_) entries.emplace_back(name, nullptr);
+  for (const auto& [name, facts] : added_) entries.emplace_back(name, &facts);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  std::string out;
+  out.reserve(previous_.bytes_.size() + 128 * added_.size());
+  out += Magic;
+  Writer w(out);
+  w.Number(FormatNumber, 4);
+  const std::size_t countAt = out.size();
+  w.Number(0, 4);
+  std::uint32_t count = 0;
+  for (const auto& [name, facts] : entries) {
+    if (facts) {
+      WriteEntry(out, name, *facts);
+    } else if (const ListingCache::Entry* entry = previous_.Lookup(name)) {
+      out.append(previous_.bytes_, entry->begin, entry->end - entry->begin);
+    } else {
+      continue;
+    }
+    ++count;
+  }
+  for (int i = 0; i < 4; ++i) out[countAt + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+  out += EndMark;
+  return out;
+}
+
+bool ListingCacheWriter::Write(const std::filesystem::path& folder) const {
+  const std::string target = Utf8Text(folder / ListingCacheFileName);
+  std::string temp;
+  OutputFile file = OutputFile::CreateBeside(target, temp);
+  if (!file.IsOpen()) return false;
+  const bool written = file.Write(Serialize());
+  if (file.Close() && written && RenameReplacing(temp, target)) return true;
+  RemoveFile(temp);
+  return false;
+}

@@ -43,7 +43,7 @@ class FolderReaderTest : public ::testing::Test {
 
 TEST_F(FolderReaderTest, EntriesTellRegularFilesFromTheRest) {
   Write(folder / "report.xls", "r");
-  Write(folder / "Отчет.xls", "r");
+  Write(folder / Utf8Path("Отчет.xls"), "r");  // UTF-8 names on every system
   fs::create_directory(folder / "folder.xls");
 #ifndef _WIN32
   fs::create_symlink(folder / "report.xls", folder / "link.xls");

@@ -37,5 +37,5 @@ class FolderReader {
 
  private:
   std::filesystem::path folder_;
-  long long handle_ = -1;  // the folder's descriptor where the system has one
+  long long handle_ = -1;  // -1: not open; else the folder's descriptor (POSIX) or 0 (Windows)
 };

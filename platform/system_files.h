@@ -51,7 +51,7 @@ struct FileVersion {
   std::uint64_t size = 0;
   std::int64_t modifiedNs = 0;  // since 1970-01-01 UTC
   std::int64_t changedNs = 0;   // the status change (POSIX) or the creation (Windows)
-  std::uint64_t id = 0;         // the inode (POSIX) or the file index (Windows)
+  std::uint64_t id = 0;         // the inode (POSIX); on Windows the file index of a link's target, else 0
   bool operator==(const FileVersion&) const = default;
 };
 // The version of the file a path names, following links; nullopt when nothing stands there or

@@ -9,6 +9,7 @@
 #include "report_tool/listing_cache.h"
 #include "reports/report_names.h"
 #include "reports/report_tail.h"
+#include "platform/parallel_work.h"
 #include "platform/system_files.h"
 
 namespace {
@@ -120,37 +121,60 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
   std::vector<std::optional<FileVersion>> versions;
   const std::vector<ReportFiles> reports = FilesOfReports(reader, folderEntries, versions);
   const ListingCache cache = ListingCache::Read(reader);
+
+  // The reports the cache answers for, and the others read, many at once.
+  ListingFacts cached;  // one for all, so that its text is allocated once
+  const auto answered = [&](const ReportFiles& files) {
+    return files.Versioned() && cache.Find(files.report->name, cached) && cached.report == **files.reportVersion &&
+           cached.record == files.RecordVersion();
+  };
+  std::vector<bool> fromCache(reports.size());
+  std::vector<std::size_t> unanswered;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    fromCache[i] = answered(reports[i]);
+    if (!fromCache[i]) unanswered.push_back(i);
+  }
+  std::vector<ReportEntry> read(unanswered.size());
+  constexpr std::size_t ReportsPerThread = 64;  // a report read costs far more than a look at it
+  SplitOverThreads(unanswered.size(), ReportsPerThread, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const ReportFiles& files = reports[unanswered[k]];
+      ReadEntry(read[k], reader, files.report->name,
+                files.record ? std::optional(folder / Utf8Path(files.record->name)) : std::nullopt);
+    }
+  });
+
+  // Handed over in order, and kept for the next listing.
   ListingCacheWriter nextCache(cache);
   std::string file = FolderPrefix(folder);
   const std::size_t prefixLength = file.size();
-  ReportEntry entry;
-  ListingFacts cached;  // one for all, so that its text is allocated once
-  for (const ReportFiles& files : reports) {
+  auto nextRead = read.begin();
+  ReportEntry answer;  // one for all those from the cache, so that its text is allocated once
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const ReportFiles& files = reports[i];
     const std::string& fileName = files.report->name;
+    ReportEntry* entry = &answer;
+    if (fromCache[i]) {
+      cache.Find(fileName, cached);
+      answer.description = cached.description;
+      answer.durationSeconds = cached.durationSeconds;
+      answer.verdict = cached.verdict;
+      nextCache.Keep(fileName);
+    } else {
+      entry = &*nextRead++;
+      // Only what was read whole and has settled is kept: anything else is read again next time.
+      const bool whole = entry->description && (!files.record || entry->durationSeconds);
+      if (whole && files.Versioned() && Settled(**files.reportVersion, nowNs) &&
+          (!files.record || Settled(**files.recordVersion, nowNs))) {
+        nextCache.Add(fileName, {**files.reportVersion, *entry->description, files.RecordVersion(),
+                                 entry->durationSeconds, entry->verdict});
+      }
+    }
     file.resize(prefixLength);
     file += fileName;
-    entry.name = ReportNameOfFile(fileName);
-    entry.file = file;
-    entry.durationSeconds.reset();
-    entry.verdict.reset();
-    if (files.Versioned() && cache.Find(fileName, cached) && cached.report == **files.reportVersion &&
-        cached.record == files.RecordVersion()) {
-      entry.description = cached.description;
-      entry.durationSeconds = cached.durationSeconds;
-      entry.verdict = cached.verdict;
-      nextCache.Keep(fileName);
-      take(entry);
-      continue;
-    }
-    ReadEntry(entry, reader, fileName, files.record ? std::optional(folder / Utf8Path(files.record->name)) : std::nullopt);
-    // Only what was read whole and has settled is kept: anything else is read again next time.
-    const bool whole = entry.description && (!files.record || entry.durationSeconds);
-    if (whole && files.Versioned() && Settled(**files.reportVersion, nowNs) &&
-        (!files.record || Settled(**files.recordVersion, nowNs))) {
-      nextCache.Add(fileName, {**files.reportVersion, *entry.description, files.RecordVersion(), entry.durationSeconds,
-                               entry.verdict});
-    }
-    take(entry);
+    entry->name = ReportNameOfFile(fileName);
+    entry->file = file;
+    take(*entry);
   }
   if (nextCache.Changed()) nextCache.Write(folder);  // a folder that refuses it is listed all the same
 }

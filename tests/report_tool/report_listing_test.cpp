@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 
 #include "record/cycle_record.h"
@@ -186,6 +187,30 @@ TEST(ListingCache, AFolderThatRefusesTheCacheIsListedAllTheSame) {
   EXPECT_EQ(List(dir.Path()), expected);
   EXPECT_TRUE(fs::is_directory(cacheFile));
   EXPECT_EQ(List(dir.Path() / "missing"), std::vector<Listed>());
+}
+
+// Hundreds of reports are read on several threads; each keeps its own facts, in the list's order.
+TEST(ListingCache, ManyReportsReadAtOnceAreEachTheirOwn) {
+  TempReportDir dir;
+  constexpr int Reports = 300;
+  const Verdict verdicts[] = {Verdict::Pass, Verdict::Fail, Verdict::Unknown};
+  for (int i = 0; i < Reports; ++i) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "2024.%02d.%02d %02d.00.00", 1 + i / 100, 1 + i / 4 % 25, i % 4);
+    dir.Write(std::string(stamp) + ".xls", ReportBytes({{0, 25, 24, 23}}, "Плата " + std::to_string(i)));
+    if (i % 2) dir.Write(std::string(stamp) + ".json", RecordJson(i, verdicts[i % 3]));
+  }
+  const std::vector<Listed> first = List(dir.Path());
+  ASSERT_EQ(first.size(), static_cast<std::size_t>(Reports));
+  for (int n = 0; n < Reports; ++n) {
+    const int i = Reports - 1 - n;  // newest first
+    const Listed& l = first[static_cast<std::size_t>(n)];
+    EXPECT_EQ(l.description, "Плата " + std::to_string(i)) << l;
+    EXPECT_EQ(l.durationSeconds, i % 2 ? std::optional<double>(i) : std::nullopt) << l;
+    EXPECT_EQ(l.verdict, i % 2 ? std::optional(verdicts[i % 3]) : std::nullopt) << l;
+  }
+  EXPECT_EQ(CacheOf(dir.Path()).Size(), static_cast<std::size_t>(Reports));
+  EXPECT_EQ(List(dir.Path()), first);
 }
 
 ListingFacts Facts(std::uint64_t size, std::string description, std::optional<double> seconds,

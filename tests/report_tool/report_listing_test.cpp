@@ -80,7 +80,10 @@ class ListingCacheFolder {
     while (std::chrono::steady_clock::now() < deadline) {
       dir.Write("clock", "tick");
       const FileVersion tick = *ReadFileVersion(File("clock"));
-      if (tick.changedNs > newest && tick.modifiedNs > newest) return fs::remove(File("clock")), void();
+      if (tick.changedNs > newest && tick.modifiedNs > newest) {
+        fs::remove(File("clock"));
+        return;
+      }
     }
     FAIL() << "the file system's clock did not move";
   }

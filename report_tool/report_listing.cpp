@@ -4,7 +4,6 @@
 #include <chrono>
 #include <system_error>
 
-#include "cycle/report_format.h"
 #include "record/cycle_record.h"
 #include "report_tool/listing_cache.h"
 #include "reports/report_names.h"
@@ -155,6 +154,7 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
     const std::string& fileName = files.report->name;
     ReportEntry* entry = &answer;
     if (fromCache[i]) {
+      // Found again rather than kept from the first pass: ten thousand copies would cost more.
       cache.Find(fileName, cached);
       answer.description = cached.description;
       answer.durationSeconds = cached.durationSeconds;

@@ -13,8 +13,14 @@ namespace {
 
 // Runs in the namespace: the first instance in the background, then, once it listens, the second
 // one without a display; prints the second's exit code and whether the first still ran after it.
+// A program folder under /tmp (a build in a temporary clone) is put back at its own path inside
+// the new /tmp, bound from the old one, which the working folder still reaches.
 constexpr const char* Script = R"sh(
+cd "$(dirname "$LORN")" || exit 90
 mount -t tmpfs none /tmp || exit 90
+case "$LORN" in
+  /tmp/*) mkdir -p "$(dirname "$LORN")" && mount --no-canonicalize --bind . "$(dirname "$LORN")" || exit 90 ;;
+esac
 if [ -d /run/user ]; then mount -t tmpfs none /run/user || exit 90; fi
 "$LORN" &
 first=$!
@@ -40,7 +46,7 @@ TEST(SecondStart, EndsWithZeroWithoutADisplayAndLeavesTheFirstInstanceRunning) {
   probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
   if (!probe.waitForFinished(10000) || probe.exitCode() != 0) GTEST_SKIP() << "no private mount namespace here";
 
-  // The program's own folder (Param.ini, reports), outside the /tmp that the namespace replaces.
+  // The program's own folder (Param.ini, reports), beside the build's copy.
   QTemporaryDir program(QFileInfo(QStringLiteral(LORN_EXECUTABLE)).absolutePath() + QStringLiteral("/second_start_XXXXXX"));
   const QString exe = program.filePath(QStringLiteral("lorn"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(LORN_EXECUTABLE), exe));

@@ -154,8 +154,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   // Cycle analysis.
   void CreateAnalysisMenu();
   void RefreshAnalysis();  // when the analysis window is open
-  CycleData LoadedCycleData() const;  // the loaded report's samples, with its record when it has one
-  CycleAnalysis CurrentAnalysis() const;  // of the data the chart shows, live or loaded
+  // Of the data the chart shows: the live cycle, or the loaded report with its record when it has one.
+  StoredCycleAnalysis CurrentAnalysis() const;
   std::optional<ThermalProfile> ShownProfile() const;
   void PaintProfileLines(Canvas& canvas) const;
   std::string LinkSource() const;

@@ -11,7 +11,7 @@
 #include "analysis/cycle_data.h"
 
 struct MetricsSettings {
-  double rateWindowSeconds = 10;  // heating and cooling rates: least-squares slope over this span
+  double rateWindowSeconds = 12;  // heating and cooling rates: least-squares slope over this span
   double activationBand = 10;     // soak: time within Ta ± this, °C
   double dryingBand = 5;          // drying: time at or above Tс − this, °C
   double gapSeconds = 3;          // samples further apart than this enclose an interval without frames

@@ -84,6 +84,7 @@ TMainFrm::~TMainFrm() {
 void TMainFrm::StartReader(const std::string& serialDevicePath) {
   Collector.NewReadingSession();
   Reader = new COMTread(Link, *this, serialDevicePath);
+  Reader->ArrivalClock = services_.steadyClock;
   Reader->start();
   StartLinkWatch(Link.HidMode ? QString() : PortName);
 }

@@ -55,7 +55,8 @@ struct MainFrmServices {
   // Where to save an exported file: the proposed path and the dialog's file filter in, the chosen
   // path out (empty when cancelled). Empty: the system's save dialog.
   std::function<QString(const QString& proposed, const QString& filter)> askSavePath;
-  // Monotonic time for the link indication; empty: the steady clock.
+  // Monotonic time for the link indication and the samples' times (called on the reader's thread
+  // too); empty: the steady clock.
   std::function<std::chrono::milliseconds()> steadyClock;
 };
 

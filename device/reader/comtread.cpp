@@ -143,7 +143,10 @@ void COMTread::RunHandOff() {
 }
 
 void COMTread::SyncStatus() {
-  ArrivalMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const std::chrono::milliseconds now =
+      ArrivalClock ? ArrivalClock()
+                   : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  ArrivalMs = now.count();
   HandOff(HandOffKind::Status);
 }
 

@@ -32,23 +32,21 @@ std::array<double, ProfileStageCount> StageSeconds(const std::vector<StageChange
   return seconds;
 }
 
-// The least-squares slope of samples [from, to] of one channel, °C/s; times taken from the last
-// sample, so the sums stay small.
+// The least-squares slope of samples [from, to] of one channel, °C/s, in one pass; times are taken
+// from the last sample, so they stay within the window and the sums lose nothing to cancellation.
 double SlopeOf(const std::vector<CycleSample>& samples, std::size_t from, std::size_t to, int channel) {
   const double n = static_cast<double>(to - from + 1);
-  double sumT = 0, sumV = 0;
+  double sumT = 0, sumTT = 0, sumV = 0, sumTV = 0;
   for (std::size_t k = from; k <= to; ++k) {
-    sumT += MsToSeconds(samples[k].ms - samples[to].ms);
-    sumV += samples[k].temps[channel];
+    const double t = MsToSeconds(samples[k].ms - samples[to].ms);
+    const double v = samples[k].temps[channel];
+    sumT += t;
+    sumTT += t * t;
+    sumV += v;
+    sumTV += t * v;
   }
-  const double meanT = sumT / n, meanV = sumV / n;
-  double stt = 0, stv = 0;
-  for (std::size_t k = from; k <= to; ++k) {
-    const double dt = MsToSeconds(samples[k].ms - samples[to].ms) - meanT;
-    stt += dt * dt;
-    stv += dt * (samples[k].temps[channel] - meanV);
-  }
-  return stt > 0 ? stv / stt : 0;
+  const double stt = sumTT - sumT * sumT / n;
+  return stt > 0 ? (sumTV - sumT * sumV / n) / stt : 0;
 }
 
 std::optional<double> RoundedOptional(const std::optional<double>& value, double (*round)(double)) {

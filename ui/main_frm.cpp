@@ -18,7 +18,6 @@
 #include "platform/qt/message_boxes.h"
 #include "ui/paint_box.h"
 #include "ui/pictures.h"
-#include "cycle/time_text.h"
 #include "ui/settings_keys.h"
 
 TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)

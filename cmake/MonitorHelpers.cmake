@@ -45,13 +45,13 @@ function(monitor_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# monitor_add_fuzzer(<name> SOURCES <files...> SEEDS <folder> RUNS <n> MAX_LEN <bytes>)
+# monitor_add_fuzzer(<name> SOURCES <files...> [DEPENDS <headers...>] SEEDS <folder> RUNS <n> MAX_LEN <bytes>)
 # A libFuzzer program built by clang++ from its sources alone (the rest of the tree is built by
 # the main compiler, whose sanitizer runtime clang's cannot share), run under CTest for a bounded
 # number of inputs from the seeds. A host program: the Windows build and a machine without
 # clang++ leave it out.
 function(monitor_add_fuzzer name)
-  cmake_parse_arguments(F "" "SEEDS;RUNS;MAX_LEN" "SOURCES" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS;RUNS;MAX_LEN" "SOURCES;DEPENDS" ${ARGN})
   find_program(MONITOR_CLANGXX NAMES clang++-14 clang++)
   if(WIN32)
     return()
@@ -65,7 +65,7 @@ function(monitor_add_fuzzer name)
     OUTPUT ${binary}
     COMMAND ${MONITOR_CLANGXX} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
             -I${PROJECT_SOURCE_DIR} ${F_SOURCES} -o ${binary}
-    DEPENDS ${F_SOURCES}
+    DEPENDS ${F_SOURCES} ${F_DEPENDS}
     COMMENT "Building ${name} with clang++"
     VERBATIM)
   add_custom_target(${name}_build ALL DEPENDS ${binary})

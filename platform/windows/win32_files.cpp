@@ -57,8 +57,7 @@ OutputFile OutputFile::OpenExisting(const std::string& path) {
 FileError LastFileError() {
   switch (GetLastError()) {
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED: return FileError::NoSpace;
+    case ERROR_HANDLE_DISK_FULL: return FileError::NoSpace;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return FileError::NoAccess;

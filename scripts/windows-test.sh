@@ -179,11 +179,11 @@ fi
 
 step "lorn-report.exe on a console and redirected"
 # A pseudo-terminal (script) gives the program a Wine console, which shows wide characters in the
-# terminal's UTF-8; bytes written to a console would be read in its OEM code page instead. The
-# argument is the report's path in the data folder, which is Cyrillic.
+# terminal's UTF-8 (1000 columns wide, so no line wraps); bytes written to a console would be read
+# in its OEM code page instead. The argument is the report's path in the data folder, Cyrillic.
 report_path="C:\\users\\$(id -un)\\AppData\\Local\\ЛОРН\\Report\\$report"
 on_console() {
-  LANG=C.UTF-8 timeout 120 script -qefc "$(printf '%q ' "$wine" "$program/lorn-report.exe" "$@")" /dev/null |
+  LANG=C.UTF-8 SHELL=/bin/bash timeout 120 script -qefc "stty cols 1000; $(printf '%q ' "$wine" "$program/lorn-report.exe" "$@")" /dev/null |
     sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\r//g' | grep -v '^$' || true
 }
 timeout 120 "$wine" "$program/lorn-report.exe" show "$report_path" >"$work/show.txt" 2>"$work/show.err" ||

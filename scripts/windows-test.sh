@@ -184,18 +184,19 @@ step "lorn-report.exe on a console and redirected"
 report_path="C:\\users\\$(id -un)\\AppData\\Local\\ЛОРН\\Report\\$report"
 on_console() {
   LANG=C.UTF-8 SHELL=/bin/bash timeout 120 script -qefc "stty cols 1000; $(printf '%q ' "$wine" "$program/lorn-report.exe" "$@")" /dev/null |
-    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\r//g' | grep -v '^$' || true
+    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\r//g; s/ *$//' | grep -v '^$' || true
 }
 timeout 120 "$wine" "$program/lorn-report.exe" show "$report_path" >"$work/show.txt" 2>"$work/show.err" ||
   fail "lorn-report show ended with $?: $(cat "$work/show.err")"
-iconv -f UTF-8 -t UTF-8 "$work/show.txt" >/dev/null && grep -q '[А-Яа-я]' "$work/show.txt" ||
+iconv -f UTF-8 -t UTF-8 "$work/show.txt" >/dev/null && LC_ALL=C grep -q $'\xd0[\x90-\xbf]' "$work/show.txt" ||
   fail "the redirected output is no Russian UTF-8"
-diff <(tr -d '\r' <"$work/show.txt" | grep -v '^$') <(on_console show "$report_path") >&2 ||
+# A console keeps no spaces at the ends of lines.
+diff <(tr -d '\r' <"$work/show.txt" | sed 's/ *$//' | grep -v '^$') <(on_console show "$report_path") >&2 ||
   fail "the console shows other text than the redirected output holds"
 on_console no-such-command | grep -q 'неизвестная команда: no-such-command' || fail "the console shows no Russian error"
+# The report's path in the JSON holds the data folder's Cyrillic name, as UTF-8.
 timeout 120 "$wine" "$program/lorn-report.exe" list --json >"$work/list.json" 2>/dev/null
-grep -q "\"$report\"\\|$report" "$work/list.json" && iconv -f UTF-8 -t UTF-8 "$work/list.json" >/dev/null ||
-  fail "list --json does not list the report in UTF-8"
+grep -q "ЛОРН/Report.*$report" "$work/list.json" || fail "list --json does not give the report's path in UTF-8"
 echo "the same $(grep -c . "$work/show.txt") lines on the console and in UTF-8 redirected"
 
 step "upgrade to $newer and removal"
@@ -216,5 +217,5 @@ app=$work/app
 ./scripts/windows-zip.sh "$build" "$qt" --stage "$app"
 mkdir "$app/Report" && cp "$work/expected/$report" "$app/Report/"
 timeout 120 "$wine" "$app/lorn-report.exe" list >"$work/portable.txt" 2>&1 || fail "lorn-report list from the zip's folder"
-grep -q "${report%.xls}" "$work/portable.txt" || fail "lorn-report from the zip's folder does not list the report beside it"
+grep -q "^${report%% *}"$'\t' "$work/portable.txt" || fail "lorn-report from the zip's folder does not list the report beside it"
 echo "lorn-report from the zip's folder lists the report beside it"

@@ -28,8 +28,8 @@ rm -rf "$work" && mkdir -p "$work"
   wixl-heat -p files/ --directory-ref INSTALLDIR --component-group ProgramFiles --var var.Stage --win64) >"$work/files.wxs"
 cp packaging/windows/lorn.ico "$work/"
 rm -f "$output"
-# wixl takes the files' paths relative to the folder it runs in.
 size_kib=$(find "$work/files" -type f -printf '%s\n' | awk '{ total += $1 } END { printf "%d", (total + 1023) / 1024 }')
+# wixl takes the files' paths relative to the folder it runs in.
 (cd "$work" && wixl -a x64 -D Version="$version" -D Stage=files -D Icon=lorn.ico -D Win64=yes -D SizeKiB="$size_kib" \
   -o "$output" "$OLDPWD/packaging/windows/lorn.wxs" files.wxs)
 

@@ -50,8 +50,15 @@ TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
   Table->verticalHeader()->hide();
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  for (int c = 1; c < 4; ++c) Table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  // The table always fits the window's width: the value column takes what the others leave and
+  // wraps long values (the profile's parameters) onto more lines; rows grow to their text.
+  Table->setWordWrap(true);
+  Table->setTextElideMode(Qt::ElideNone);
+  Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QHeaderView* columns = Table->horizontalHeader();
+  for (int c : {0, 2, 3}) columns->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  columns->setSectionResizeMode(1, QHeaderView::Stretch);
+  Table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(VerdictLabel);

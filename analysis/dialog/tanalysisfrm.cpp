@@ -55,10 +55,11 @@ TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
   Table->setWordWrap(true);
   Table->setTextElideMode(Qt::ElideNone);
   Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Columns and rows are fitted to their text once per refresh (and rows again when a column
+  // changes width), not by the headers' own fitting: that measures the whole table at every cell set.
   QHeaderView* columns = Table->horizontalHeader();
-  for (int c : {0, 2, 3}) columns->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   columns->setSectionResizeMode(1, QHeaderView::Stretch);
-  Table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  connect(columns, &QHeaderView::sectionResized, Table, [this] { Table->resizeRowsToContents(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(VerdictLabel);
@@ -92,4 +93,6 @@ void TAnalysisFrm::ShowAnalysis(const QString& subject, const CycleAnalysis& ana
       Table->setItem(r, c, item);
     }
   }
+  for (int c : {0, 2, 3}) Table->resizeColumnToContents(c);
+  Table->resizeRowsToContents();
 }

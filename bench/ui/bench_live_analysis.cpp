@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,7 +77,7 @@ struct Figures {
 
 // Streams `samples` status frames of one cycle and its end. The first `unpaced` go out as fast as
 // the line takes them; the rest one every `periodMs`. Lags are measured over the paced ones.
-Figures RunCycle(int samples, int unpaced, int periodMs) {
+Figures RunCycle(int samples, int unpaced, int periodMs, bool analysisWindow) {
   QTemporaryDir dir;
   const QString appDir = dir.path() + QLatin1Char('/');
   QDir(appDir).mkpath(QStringLiteral("ports"));
@@ -91,7 +92,7 @@ Figures RunCycle(int samples, int unpaced, int periodMs) {
   TMainFrm frm({appDir, appDir + QStringLiteral("Param.ini"), appDir + QStringLiteral("Report/"), appDir},
                MainFrmServices{&boxes, nullptr, [] { return NowLocalDateTime(); }, {}, {}, {}});
   frm.show();
-  frm.AnalysisItem->trigger();
+  if (analysisWindow) frm.AnalysisItem->trigger();
   frm.N3Click();
   // The reader flushes the line when it opens the port: idle frames until one shows.
   RunUntil([&] { return frm.StatusPanel[2]->text() == QStringLiteral("Открыт"); }, 10000,
@@ -148,6 +149,7 @@ Figures RunCycle(int samples, int unpaced, int periodMs) {
 void Print(const char* name, const Figures& f) {
   std::printf("%-6s rows %6d  lag max %8.1f ms  (first half %8.1f, second half %8.1f)  last %7.1f ms  question %7.1f ms\n",
               name, f.rows, f.maxLagMs, f.firstHalfMaxMs, f.secondHalfMaxMs, f.lastLagMs, f.questionMs);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -155,7 +157,16 @@ void Print(const char* name, const Figures& f) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  Print("fast", RunCycle(3000, 0, 10));
-  Print("long", RunCycle(86400, 86400 - 10, 1000));
+  // --baseline: the same without the analysis window, for comparison; fast or long: that case only.
+  bool analysisWindow = true, fast = true, slow = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--baseline") analysisWindow = false;
+    if (arg == "fast") slow = false;
+    if (arg == "long") fast = false;
+  }
+  std::printf("analysis window %s\n", analysisWindow ? "open" : "closed");
+  if (fast) Print("fast", RunCycle(3000, 0, 10, analysisWindow));
+  if (slow) Print("long", RunCycle(86400, 86400 - 10, 1000, analysisWindow));
   return 0;
 }

@@ -6,6 +6,8 @@
 //         takes it, whose last frames come at one a second.
 // Figures: the lag of each sample (frame written -> row in the table), whether it grows, and how
 // long after the cycle's last frame the end-of-cycle question comes.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QAction>
 #include <QDeadlineTimer>
@@ -72,12 +74,21 @@ bool RunUntil(Condition condition, int ms, const std::function<void()>& eachTurn
 
 struct Figures {
   double maxLagMs = 0, lastLagMs = 0, firstHalfMaxMs = 0, secondHalfMaxMs = 0, questionMs = -1;
+  double cpuSeconds = 0;  // of the whole process (window, reader and feeder), load-independent
   int rows = 0;
 };
 
 // Streams `samples` status frames of one cycle and its end. The first `unpaced` go out as fast as
 // the line takes them; the rest one every `periodMs`. Lags are measured over the paced ones.
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 Figures RunCycle(int samples, int unpaced, int periodMs, bool analysisWindow) {
+  const double cpuAtStart = CpuSeconds();
   QTemporaryDir dir;
   const QString appDir = dir.path() + QLatin1Char('/');
   QDir(appDir).mkpath(QStringLiteral("ports"));
@@ -143,12 +154,14 @@ Figures RunCycle(int samples, int unpaced, int periodMs, bool analysisWindow) {
     f.secondHalfMaxMs = *std::max_element(half, lags.end());
   }
   frm.close();
+  f.cpuSeconds = CpuSeconds() - cpuAtStart;
   return f;
 }
 
 void Print(const char* name, const Figures& f) {
-  std::printf("%-6s rows %6d  lag max %8.1f ms  (first half %8.1f, second half %8.1f)  last %7.1f ms  question %7.1f ms\n",
-              name, f.rows, f.maxLagMs, f.firstHalfMaxMs, f.secondHalfMaxMs, f.lastLagMs, f.questionMs);
+  std::printf("%-6s rows %6d  lag max %8.1f ms  (first half %8.1f, second half %8.1f)  last %7.1f ms  question %7.1f ms"
+              "  cpu %6.1f s\n",
+              name, f.rows, f.maxLagMs, f.firstHalfMaxMs, f.secondHalfMaxMs, f.lastLagMs, f.questionMs, f.cpuSeconds);
   std::fflush(stdout);
 }
 

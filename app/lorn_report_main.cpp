@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QStringList>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_settings.h"
+#include "platform/command_line.h"
 #include "platform/console_text.h"
 #include "platform/data_folder.h"
 #include "report_tool/report_tool.h"
@@ -32,8 +32,7 @@ int main(int argc, char** argv) {
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
-  std::vector<std::string> args;
-  for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  const std::vector<std::string> args = CommandLineArguments(argc, argv);
   // The window program keeps its reports in Report/ and its settings in Param.ini in its data
   // folder (beside the executable, or the user's when installed); this one reads them there too.
   const QDir dataDir(QString::fromStdU16String(

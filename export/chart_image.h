@@ -2,7 +2,8 @@
 // The temperature chart as an image, drawn by the window's own chart code on the window's face
 // colour, with the axis captions the window shows beside it ("T,°C", "t, м:c").
 #include <QImage>
-#include <QString>
+#include <optional>
+#include <string>
 
 class LStorage;
 
@@ -25,5 +26,6 @@ int RowsShown(const ChartView& view, int rowCount);
 
 // Needs a QGuiApplication (fonts); any platform, also offscreen, will do.
 QImage RenderChart(const LStorage& samples, const ChartView& view);
-// False when the file cannot be written.
-bool SaveChartPng(const LStorage& samples, const ChartView& view, const QString& path);
+// Writes the chart as a PNG file at path (UTF-8) atomically. Returns why it failed (Russian), or
+// nullopt when the file is written; a failure leaves an existing file as it was.
+std::optional<std::string> SaveChartPng(const LStorage& samples, const ChartView& view, const std::string& path);

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
+#include "platform/atomic_file.h"
 #include "platform/file_bytes.h"
 #include "platform/system_files.h"
 #include "record/record_json.h"
@@ -124,13 +124,7 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
 
 bool WriteCycleRecord(const std::filesystem::path& path, const CycleRecord& record) {
   const std::string json = CycleRecordToJson(record);
-  QSaveFile file(QString::fromStdString(Utf8Text(path)));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(json.data(), static_cast<qint64>(json.size())) != static_cast<qint64>(json.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return !ReplaceFileAtomically(Utf8Text(path), json);
 }
 
 std::optional<CycleRecord> ReadCycleRecord(const std::filesystem::path& path) {

@@ -21,7 +21,8 @@ std::optional<double> DurationSeconds(const ReportAnalysis& analysis) {
 }  // namespace
 
 std::string ShowText(const ReportForExport& report, const ReportAnalysis& analysis) {
-  std::string text = "Отчет за:  " + report.cycleStamp + "\n" + "Описание:  " + report.description + "\n" +
+  std::string text = "Отчет за:  " + report.cycleStamp + "\n" + "Описание:  " +
+                     (report.cutOff ? "<запись оборвана>" : report.description) + "\n" +
                      "Отсчетов:  " + std::to_string(report.samples.RowCount) + "\n";
   if (const auto duration = DurationSeconds(analysis)) text += "Длительность:  " + DurationText(*duration) + "\n";
   text += analysis.record ? "Запись цикла:  " + analysis.record->source + ", программа " +
@@ -39,7 +40,7 @@ std::string ShowJson(const std::filesystem::path& file, const ReportForExport& r
       {"name", Text(Utf8Text(file.stem()))},
       {"file", Text(Utf8Text(std::filesystem::absolute(file)))},
       {"start", Text(report.cycleStamp)},
-      {"description", Text(report.description)},
+      {"description", report.cutOff ? QJsonValue() : QJsonValue(Text(report.description))},
       {"samples", report.samples.RowCount},
       {"cutOff", report.cutOff},
       {"skippedLines", report.skippedLines},

@@ -190,7 +190,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   // The path to export to, asked with the file name proposed from the cycle's start; empty when
   // the table is empty (after the message) or the user cancelled.
   QString AskExportPath(ExportFormat format, const QString& filter);
-  void ExportWritten(bool written, const QString& path);
+  void ExportWritten(const std::optional<std::string>& failure, const QString& path);
   // The record of the current data's cycle, beside its report, when there is one.
   std::optional<CycleRecord> CurrentRecord() const;
 

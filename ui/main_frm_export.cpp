@@ -41,10 +41,10 @@ std::optional<CycleRecord> TMainFrm::CurrentRecord() const {
   return ReadCycleRecord(RecordPathFor(reportFile));
 }
 
-void TMainFrm::ExportWritten(bool written, const QString& path) {
-  if (written) return;
+void TMainFrm::ExportWritten(const std::optional<std::string>& failure, const QString& path) {
+  if (!failure) return;
   services_.boxes->Inform(this, MessageBoxes::Icon::Error, QString(),
-                          QStringLiteral("Не удается записать файл:\n%1").arg(path));
+                          QStringLiteral("Не удается записать файл:\n%1\n%2").arg(path, QString::fromStdString(*failure)));
 }
 
 void TMainFrm::SavePdfClick() {
@@ -52,9 +52,9 @@ void TMainFrm::SavePdfClick() {
   if (path.isEmpty()) return;
   // The analysis as the analysis window shows it, with the settings of this moment.
   analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
-  const PdfOutcome outcome = WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()},
-                                            AnalysisLines(CurrentAnalysis()), path);
-  ExportWritten(outcome == PdfOutcome::Written, path);
+  ExportWritten(WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()},
+                               AnalysisLines(CurrentAnalysis()), path.toStdString()),
+                path);
 }
 
 void TMainFrm::SavePngClick() {
@@ -63,7 +63,7 @@ void TMainFrm::SavePngClick() {
   // The chart as it is shown: its size, temperature range, zoom and scroll position.
   const ChartView view{PaintBox3->width(), PaintBox3->height(), Chart.TempMin, Chart.TempMax,
                        Chart.TimeZoom, ScrollBar1->value()};
-  ExportWritten(SaveChartPng(Samples, view, path), path);
+  ExportWritten(SaveChartPng(Samples, view, path.toStdString()), path);
 }
 
 void TMainFrm::SaveCsvClick() {
@@ -71,5 +71,5 @@ void TMainFrm::SaveCsvClick() {
   if (path.isEmpty()) return;
   const CsvMetadata metadata =
       ExportMetadata(Recorder.CycleStamp(), Edit1->text().toStdString(), CurrentRecord());
-  ExportWritten(WriteSamplesCsv(Samples, metadata, std::filesystem::path(path.toStdU16String())), path);
+  ExportWritten(WriteSamplesCsv(Samples, metadata, path.toStdString()), path);
 }

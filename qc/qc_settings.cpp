@@ -1,6 +1,7 @@
 #include "qc/qc_settings.h"
 
 #include "platform/private_profile.h"
+#include "platform/system_files.h"
 #include "qc/window_store.h"
 
 namespace {
@@ -43,7 +44,18 @@ std::optional<ProcessWindow> WindowInForce(const QcSettings& qc, const std::file
   return LoadWindow(windowFolder, qc.windowName, error);
 }
 
-WindowJudgement JudgeSamples(const std::vector<CycleSample>& samples, const ProcessWindow& window, const std::string& ini) {
-  const ProcessMetricSettings settings = MetricSettingsFor(LoadQcSettings(ini), LoadAnalysisSettings(ini));
-  return JudgeWindow(window, MeasureProcessMetrics(samples, settings));
+QualitySettings LoadQualitySettings(const std::filesystem::path& dataFolder) {
+  const std::string ini = Utf8Text(dataFolder / "Param.ini");
+  QualitySettings s;
+  s.qc = LoadQcSettings(ini);
+  s.metrics = MetricSettingsFor(s.qc, LoadAnalysisSettings(ini));
+  s.windowFolder = dataFolder / WindowFolderName;
+  return s;
+}
+
+std::optional<WindowJudgement> JudgeAgainstWindowInForce(const std::vector<CycleSample>& samples,
+                                                         const QualitySettings& settings, std::string* error) {
+  const std::optional<ProcessWindow> window = WindowInForce(settings.qc, settings.windowFolder, error);
+  if (!window) return std::nullopt;
+  return JudgeWindow(*window, MeasureProcessMetrics(samples, settings.metrics));
 }

@@ -30,6 +30,14 @@ ProcessMetricSettings MetricSettingsFor(const QcSettings& qc, const AnalysisSett
 std::optional<ProcessWindow> WindowInForce(const QcSettings& qc, const std::filesystem::path& windowFolder,
                                            std::string* error = nullptr);
 
-// A cycle's samples measured with the settings of iniPath and judged against the given window.
-WindowJudgement JudgeSamples(const std::vector<CycleSample>& samples, const ProcessWindow& window,
-                             const std::string& iniPath);
+// Everything judging a cycle needs besides its samples: Param.ini's settings and the folder of windows.
+struct QualitySettings {
+  QcSettings qc;
+  ProcessMetricSettings metrics;        // with the cycle analysis's channel and rate window
+  std::filesystem::path windowFolder;   // "windows/" of the data folder
+};
+QualitySettings LoadQualitySettings(const std::filesystem::path& dataFolder);
+
+// The samples judged against the window in force; nullopt (with error set) when it cannot be read.
+std::optional<WindowJudgement> JudgeAgainstWindowInForce(const std::vector<CycleSample>& samples,
+                                                         const QualitySettings& settings, std::string* error = nullptr);

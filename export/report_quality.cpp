@@ -3,15 +3,17 @@
 #include "analysis/table_samples.h"
 #include "qc/quality_text.h"
 
+ReportQuality QualityOfRecord(const std::optional<CycleRecord>& record) {
+  if (!record) return {};
+  return {record->traceability, record->processWindow, record->processWindow.has_value()};
+}
+
 ReportQuality JudgeReport(const LStorage& samples, const ReportAnalysis& analysis, const QualitySettings& settings,
                           const std::optional<ProcessWindow>& window) {
-  ReportQuality quality;
-  if (analysis.record) quality.traceability = analysis.record->traceability;
+  ReportQuality quality = QualityOfRecord(analysis.record);
   if (window) {
     quality.judgement = JudgeWindow(*window, MeasureProcessMetrics(SamplesFromTable(samples), settings.metrics));
-  } else if (analysis.record && analysis.record->processWindow) {
-    quality.judgement = analysis.record->processWindow;
-    quality.fromRecord = true;
+    quality.fromRecord = false;
   }
   return quality;
 }

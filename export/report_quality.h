@@ -17,6 +17,8 @@ struct ReportQuality {
   bool fromRecord = false;                   // the judgement is the record's, made when the cycle ended
 };
 
+// What a record holds: its lot and judgement (none without a record).
+ReportQuality QualityOfRecord(const std::optional<CycleRecord>& record);
 // window: judge against it (show --window/--limits); nullopt: the record's judgement, if any.
 ReportQuality JudgeReport(const LStorage& samples, const ReportAnalysis& analysis, const QualitySettings& settings,
                           const std::optional<ProcessWindow>& window = std::nullopt);

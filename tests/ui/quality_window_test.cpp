@@ -128,6 +128,10 @@ TEST_F(QualityWindowTest, WindowAndLotReachEveryOutputOfTheKeptCycle) {
   EXPECT_EQ(view->WorstLabel->text(), QStringLiteral("Окно процесса: Паста Б; хуже всего: Пик"));
   EXPECT_EQ(view->Table->rowCount(), 2);
   EXPECT_TRUE(view->LotLabel->text().contains(QStringLiteral("Партия: 0457; Оператор: Иванов; Штрихкоды: SN-001")));
+  // The window's own CSV export of the loaded report.
+  saveAnswer = [this](const QString&, const QString&) { return appDir + QStringLiteral("window.csv"); };
+  frm->SaveCsvClick();
+  EXPECT_TRUE(ReadFile(appDir + QStringLiteral("window.csv")).contains("# PWI,\"33,33 %\"\r\n"));
 
   // lorn-report.
   const std::string report = ReportPath().toStdString();

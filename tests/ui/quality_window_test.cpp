@@ -21,6 +21,7 @@
 #include "analysis/dialog/tanalysisfrm.h"
 #include "platform/computer_name.h"
 #include "qc/lot_dialog/tlotfrm.h"
+#include "qc/qc_settings.h"
 #include "qc/window_dialog/tprocesswindowfrm.h"
 #include "qc/window_store.h"
 #include "record/cycle_record.h"
@@ -56,10 +57,17 @@ TEST_F(QualityWindowTest, WindowAndLotReachEveryOutputOfTheKeptCycle) {
   ASSERT_EQ(frm->menuBar()->actions().back()->text(), QStringLiteral("Качество"));
 
   // "Окно процесса…": a copy of the built-in window with its own limits, chosen for the cycles.
-  AcceptNextDialog([] {
+  const std::string ini = paths.IniPath.toStdString();
+  AcceptNextDialog([ini] {
     auto* d = qobject_cast<TProcessWindowFrm*>(QApplication::activeModalWidget());
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->SaveButton->isEnabled()) << "the built-in window is read-only";
+    // Deleting the window in force leaves the built-in one in force, not a window that is gone.
+    ASSERT_TRUE(d->CopyTo("Временное"));
+    ASSERT_TRUE(d->UseShown());
+    ASSERT_TRUE(d->DeleteShown());
+    EXPECT_EQ(LoadQcSettings(ini).windowName, BuiltInWindowName);
+    EXPECT_EQ(d->WindowList->count(), 1);
     ASSERT_TRUE(d->CopyTo("Паста Б"));
     for (int m = 0; m < ProcessMetricCount; ++m) d->LimitsTable->item(m, 1)->setText(""), d->LimitsTable->item(m, 2)->setText("");
     d->LimitsTable->item(int(ProcessMetric::Peak), 1)->setText("235");

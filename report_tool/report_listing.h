@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "analysis/conformance.h"
+#include "report_tool/listing_cache.h"
 #include "reports/report_shape.h"
 
 // One listed report; the texts are valid during the call it is handed to.
@@ -20,6 +21,7 @@ struct ReportEntry {
   ReportShape shape = ReportShape::Complete;
   std::optional<double> durationSeconds;   // from the record
   std::optional<Verdict> verdict;          // from the record
+  ListedQuality quality;                   // from the record
 };
 
 // Hands the reports of the folder to take, newest first. Reports read before are taken from the

@@ -22,10 +22,10 @@
 #include "platform/hid/hid_backend.h"
 #include "record/cycle_record.h"
 #include "ui/app_paths.h"
-#include "ui/logic/chart_navigation.h"
-#include "ui/logic/chart_state.h"
+#include "chart/chart_navigation.h"
+#include "chart/chart_state.h"
 #include "ui/logic/link_watch.h"
-#include "ui/logic/temperature_chart.h"
+#include "chart/temperature_chart.h"
 #include "ui/qt_scroll_bar.h"
 
 class QAction;

@@ -14,7 +14,7 @@
 #include "platform/system_files.h"
 #include "record/cycle_record.h"
 #include "reports/report_names.h"
-#include "ui/logic/profile_lines.h"
+#include "chart/profile_lines.h"
 #include "ui/logic/profile_panel.h"
 #include "ui/main_frm.h"
 #include "ui/paint_box.h"

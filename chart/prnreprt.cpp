@@ -1,4 +1,4 @@
-#include "reports/prnreprt.h"
+#include "chart/prnreprt.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/ui/logic/chart_fixture.h"
-#include "ui/logic/profile_lines.h"
+#include "tests/chart/chart_fixture.h"
+#include "chart/profile_lines.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "cycle/lstorage.h"
 #include "platform/canvas.h"
-#include "ui/logic/chart_state.h"
-#include "ui/logic/scroll_bar.h"
+#include "chart/chart_state.h"
+#include "chart/scroll_bar.h"
 
 class TemperatureChart {
  public:

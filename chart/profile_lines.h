@@ -6,7 +6,7 @@
 
 #include "analysis/thermal_profile.h"
 #include "platform/canvas.h"
-#include "ui/logic/chart_state.h"
+#include "chart/chart_state.h"
 
 inline constexpr Color ProfileLineColor{0, 0, 255};
 

@@ -1,4 +1,4 @@
-#include "ui/logic/temperature_chart.h"
+#include "chart/temperature_chart.h"
 
 #include <algorithm>
 #include <string>

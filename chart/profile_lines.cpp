@@ -1,4 +1,4 @@
-#include "ui/logic/profile_lines.h"
+#include "chart/profile_lines.h"
 
 void DrawProfileLines(Canvas& canvas, const ChartState& state, const std::vector<TargetTemperature>& targets) {
   canvas.SetPenWidth(1);

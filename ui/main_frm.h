@@ -157,7 +157,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   CycleData LoadedCycleData() const;  // the loaded report's samples, with its record when it has one
   CycleAnalysis CurrentAnalysis() const;  // of the data the chart shows, live or loaded
   std::optional<ThermalProfile> ShownProfile() const;
-  void PaintProfileLines(Canvas& canvas) const;
+  std::vector<TargetTemperature> ProfileLines() const;  // drawn on the chart when the menu item is on
   std::string LinkSource() const;
   void ShowLoadedReport(const std::filesystem::path& reportPath);
   void ShowLiveProfilePanel();  // the last live profile again, after a record's

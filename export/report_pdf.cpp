@@ -12,7 +12,7 @@
 #include "export/export_names.h"
 #include "platform/atomic_file.h"
 #include "platform/qt/painter_canvas.h"
-#include "reports/prnreprt.h"
+#include "chart/prnreprt.h"
 
 namespace {
 

@@ -104,6 +104,7 @@ std::optional<RateExtremes> MaxRates(const std::vector<CycleSample>& samples, in
     while (j + 1 < i && t - samples[j + 1].ms >= windowMs) ++j;
     const std::int64_t span = t - samples[j].ms;
     if (span < windowMs || span <= 0) continue;
+    // In double: crafted temperatures far apart overflow an int difference.
     const double rate = SlopeOf(samples, j, i, channel);
     if (!result) result = RateExtremes{};
     result->maxHeating = std::max(result->maxHeating, rate);

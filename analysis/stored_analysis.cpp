@@ -2,20 +2,24 @@
 
 #include "analysis/table_samples.h"
 
+TableSamples StoredSamples(const LStorage& table, const std::vector<std::int64_t>& recordedMs) {
+  TableSamples fromTable = SamplesFromTable(table);
+  // The record's times belong to these rows only when it has one for each of them.
+  if (recordedMs.size() != fromTable.samples.size() || recordedMs.empty()) return fromTable;
+  for (std::size_t i = 0; i < recordedMs.size(); ++i) fromTable.samples[i].ms = recordedMs[i];
+  fromTable.clockSteps.clear();
+  return fromTable;
+}
+
 StoredCycleAnalysis AnalyseStoredCycle(const LStorage& table, const std::optional<RecordedCycle>& recorded,
                                        const AnalysisSettings& settings) {
   StoredCycleAnalysis result;
-  TableSamples fromTable = SamplesFromTable(table);
+  TableSamples stored = StoredSamples(table, recorded ? recorded->sampleMs : std::vector<std::int64_t>{});
+  const bool exactTimes = recorded && !recorded->sampleMs.empty() && recorded->sampleMs.size() == stored.samples.size();
   CycleData cycle = recorded ? recorded->cycle : CycleData{};
   cycle.running = false;
-  cycle.samples = std::move(fromTable.samples);
-  // The record's times belong to these rows only when it has one for each of them.
-  const bool exactTimes = recorded && recorded->sampleMs.size() == cycle.samples.size() && !cycle.samples.empty();
-  if (exactTimes) {
-    for (std::size_t i = 0; i < cycle.samples.size(); ++i) cycle.samples[i].ms = recorded->sampleMs[i];
-  } else {
-    result.clockSteps = std::move(fromTable.clockSteps);
-  }
+  cycle.samples = std::move(stored.samples);
+  result.clockSteps = std::move(stored.clockSteps);
   CycleAnalysis today = AnalyseCycle(cycle, settings);
   if (!recorded) {
     result.analysis = std::move(today);

@@ -9,6 +9,7 @@
 
 #include "analysis/conformance.h"
 #include "analysis/report_times.h"
+#include "analysis/table_samples.h"
 #include "cycle/lstorage.h"
 
 // What a cycle's record gives the analysis of its report.
@@ -30,6 +31,9 @@ struct StoredCycleAnalysis {
   AnalysisBasis basis = AnalysisBasis::ReportTimes;
   std::vector<ClockStep> clockSteps;    // clock set back during the cycle, seen in the report's times
 };
+
+// A report's samples, timed by its record when the record has a time for each of them.
+TableSamples StoredSamples(const LStorage& table, const std::vector<std::int64_t>& recordedMs);
 
 StoredCycleAnalysis AnalyseStoredCycle(const LStorage& table, const std::optional<RecordedCycle>& recorded,
                                        const AnalysisSettings& settings);

@@ -34,6 +34,7 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   CreateAnalysisMenu();
   CreateControls();
   CreateStatusBar();
+  CreateQualityItems();
   SetUpChart();
   // The client area below the menu bar is 792 x 573 pixels, centred on the desktop.
   resize(792, 573 + menuBar()->sizeHint().height());
@@ -152,7 +153,7 @@ void TMainFrm::AppendSample(const COMTread& reader) {
   Recorder.AppendSample({reader.Elapsed, reader.TrValue, reader.TiValue, reader.TeValue});
   Collector.AddSample(reader.ArrivalMs, reader.TrValue, reader.TiValue, reader.TeValue, Recorder.CurrentStage());
   SampleAppended();
-  RefreshAnalysis();
+  RefreshAnalysisSoon();
 }
 
 // --- RecorderView ---

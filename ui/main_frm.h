@@ -22,10 +22,10 @@
 #include "platform/hid/hid_backend.h"
 #include "record/cycle_record.h"
 #include "ui/app_paths.h"
-#include "ui/logic/chart_navigation.h"
-#include "ui/logic/chart_state.h"
+#include "chart/chart_navigation.h"
+#include "chart/chart_state.h"
 #include "ui/logic/link_watch.h"
-#include "ui/logic/temperature_chart.h"
+#include "chart/temperature_chart.h"
 #include "ui/qt_scroll_bar.h"
 
 class QAction;
@@ -106,6 +106,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   QScrollBar *ScrollBar1 = nullptr, *ScrollBar2 = nullptr;
   std::array<QLabel*, 4> StatusPanel{};
   QMenu *N1 = nullptr, *N2 = nullptr, *N5 = nullptr;
+  QMenu* QualityMenu = nullptr;  // "Качество": process windows, the lot, the factory link
   QAction *N3 = nullptr, *N4 = nullptr, *N6 = nullptr;
   QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
   QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
@@ -154,21 +155,34 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
 
   // Cycle analysis.
   void CreateAnalysisMenu();
-  void RefreshAnalysis();  // when the analysis window is open
+  void RefreshAnalysis();      // now, when the analysis window is open
+  void RefreshAnalysisSoon();  // for a live sample or profile: at a bounded rate, several coalesced
   // Of the data the chart shows: the live cycle, or the loaded report with its record when it has one.
   StoredCycleAnalysis CurrentAnalysis() const;
   std::optional<ThermalProfile> ShownProfile() const;
-  void PaintProfileLines(Canvas& canvas) const;
+  std::vector<TargetTemperature> ProfileLines() const;  // drawn on the chart when the menu item is on
   std::string LinkSource() const;
   void ShowLoadedReport(const std::filesystem::path& reportPath);
   void ShowLiveProfilePanel();  // the last live profile again, after a record's
   void CycleCollecting(bool recording);
+
+  // Quality: process windows, the lot in force and its place in each cycle's record.
+  void CreateQualityItems();
+  void ProcessWindowItemClick();
+  void LotItemClick();
+  void ShowLotInStatusBar(const Traceability& values);
+  void TakeCycleTraceability();                   // at a cycle's start
+  void AddQualityToRecord(CycleRecord& record) const;  // at its end
+  void RefreshQuality();   // the analysis window's process-window part
+  void CorrectLoadedLot();  // rewrites the loaded report's record with a corrected lot
+  std::filesystem::path DataFolderPath() const;
 
   // Link indication in status panel 0 while reading is on.
   void SetUpLinkWatch();
   void StartLinkWatch(const QString& portName);  // portName: shown once the port is open; empty for USB
   void StopLinkWatch();
   void RefreshLink();
+  void ShowFiguresStale(bool stale);  // Label3..5 greyed: no packet arrives
   LinkReading ReadLinkHealth() const;
   std::chrono::milliseconds SteadyNow() const;
 
@@ -189,7 +203,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   // The path to export to, asked with the file name proposed from the cycle's start; empty when
   // the table is empty (after the message) or the user cancelled.
   QString AskExportPath(ExportFormat format, const QString& filter);
-  void ExportWritten(bool written, const QString& path);
+  void ExportWritten(const std::optional<std::string>& failure, const QString& path);
   // The record of the current data's cycle, beside its report, when there is one.
   std::optional<CycleRecord> CurrentRecord() const;
 
@@ -208,7 +222,11 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
   QString exportDir_;         // the folder of the last export, proposed for the next one
   AnalysisSettings analysisSettings_;
+  QTimer* analysisRefreshTimer_ = nullptr;   // a pending live refresh of the analysis window
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
   std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
   bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile
+  Traceability cycleTraceability_;           // the lot in force when the current cycle started
+  std::filesystem::path loadedReportPath_;   // the loaded report, while showingReport_
+  QLabel* lotStatus_ = nullptr;              // the lot in force, at the status bar's right end
 };

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include "analysis/analysis_settings.h"
 #include "analysis/analysis_text.h"
@@ -14,7 +15,6 @@
 #include "platform/system_files.h"
 #include "record/cycle_record.h"
 #include "reports/report_names.h"
-#include "ui/logic/profile_lines.h"
 #include "ui/logic/profile_panel.h"
 #include "ui/main_frm.h"
 #include "ui/paint_box.h"
@@ -22,6 +22,10 @@
 namespace {
 // Param.ini: whether the profile's target temperatures are drawn on the chart ("1") or not.
 const std::string ProfileLinesKey = "Линии_профиля";
+
+// The open analysis window follows a live cycle at most this often: samples and profiles that
+// arrive in between are shown together, so the reader's hand-offs never wait for an analysis.
+constexpr int kLiveAnalysisRefreshMs = 250;
 }  // namespace
 
 void TMainFrm::CreateAnalysisMenu() {
@@ -33,6 +37,10 @@ void TMainFrm::CreateAnalysisMenu() {
   const std::string ini = Paths.IniPath.toStdString();
   ProfileLinesItem->setChecked(GetPrivateProfileString(ini, AnalysisSection, ProfileLinesKey, "0") == "1");
   connect(AnalysisItem, &QAction::triggered, this, [this] { AnalysisItemClick(); });
+  analysisRefreshTimer_ = new QTimer(this);
+  analysisRefreshTimer_->setSingleShot(true);
+  analysisRefreshTimer_->setInterval(kLiveAnalysisRefreshMs);
+  connect(analysisRefreshTimer_, &QTimer::timeout, this, [this] { RefreshAnalysis(); });
   connect(ProfileLinesItem, &QAction::toggled, this, [this](bool on) {
     WritePrivateProfileString(Paths.IniPath.toStdString(), AnalysisSection, ProfileLinesKey, on ? "1" : "0");
     PaintBox3->update();
@@ -42,14 +50,23 @@ void TMainFrm::CreateAnalysisMenu() {
 void TMainFrm::AnalysisItemClick() {
   // The settings are read at each opening, so a quality engineer's change applies without a restart.
   analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
-  if (!AnalysisFrm) AnalysisFrm = new TAnalysisFrm(this);
+  if (!AnalysisFrm) {
+    AnalysisFrm = new TAnalysisFrm(this);
+    connect(AnalysisFrm->QualityView, &WindowJudgementView::CorrectLotClicked, this, [this] { CorrectLoadedLot(); });
+  }
   AnalysisFrm->show();
   AnalysisFrm->raise();
   AnalysisFrm->activateWindow();
   RefreshAnalysis();
 }
 
+void TMainFrm::RefreshAnalysisSoon() {
+  if (!AnalysisFrm || !AnalysisFrm->isVisible() || analysisRefreshTimer_->isActive()) return;
+  analysisRefreshTimer_->start();
+}
+
 void TMainFrm::RefreshAnalysis() {
+  analysisRefreshTimer_->stop();  // whatever was waiting is shown now
   if (!AnalysisFrm || !AnalysisFrm->isVisible()) return;
   QString subject;
   if (showingReport_) {
@@ -65,6 +82,7 @@ void TMainFrm::RefreshAnalysis() {
   // settings judge otherwise, their answer: under the subject, on lines of their own.
   for (const std::string& note : StoredAnalysisNotes(analysis)) subject += QLatin1Char('\n') + QString::fromStdString(note);
   AnalysisFrm->ShowAnalysis(subject, analysis.analysis);
+  RefreshQuality();
 }
 
 StoredCycleAnalysis TMainFrm::CurrentAnalysis() const {
@@ -85,10 +103,10 @@ std::optional<ThermalProfile> TMainFrm::ShownProfile() const {
   return std::nullopt;
 }
 
-void TMainFrm::PaintProfileLines(Canvas& canvas) const {
-  if (!ProfileLinesItem->isChecked()) return;
-  if (const std::optional<ThermalProfile> profile = ShownProfile())
-    DrawProfileLines(canvas, Chart, ProfileTargets(*profile));
+std::vector<TargetTemperature> TMainFrm::ProfileLines() const {
+  if (!ProfileLinesItem->isChecked()) return {};
+  const std::optional<ThermalProfile> profile = ShownProfile();
+  return profile ? ProfileTargets(*profile) : std::vector<TargetTemperature>{};
 }
 
 std::string TMainFrm::LinkSource() const { return Link.HidMode ? "USB" : PortName.toStdString(); }
@@ -99,8 +117,10 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
   const CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
   const std::filesystem::path path = Utf8Path(reportPath);
   // Like the report's own writes, a failed record is not shown: the report stays whole without it.
-  WriteCycleRecord(RecordPathFor(path), MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()),
-                                                         Recorder.CycleStart(), services_.clock()));
+  CycleRecord record =
+      MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(), services_.clock());
+  AddQualityToRecord(record);
+  WriteCycleRecord(RecordPathFor(path), record);
 }
 
 void TMainFrm::ReportDiscarded(const std::string& reportPath) {
@@ -110,6 +130,7 @@ void TMainFrm::ReportDiscarded(const std::string& reportPath) {
 
 void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {
   showingReport_ = true;
+  loadedReportPath_ = reportPath;
   loadedRecord_ = ReadCycleRecord(RecordPathFor(reportPath));  // none, or malformed: the samples alone
   if (loadedRecord_) {
     // The panel shows the profile this report ran, not the last one received live.
@@ -136,8 +157,11 @@ void TMainFrm::CycleCollecting(bool recording) {
     loadedRecord_.reset();
     ShowLiveProfilePanel();
     Collector.StartCycle();
+    TakeCycleTraceability();
+    RefreshAnalysis();
   } else {
+    // Shown after the end-of-cycle question has been put, never before it.
     Collector.EndCycle();
+    RefreshAnalysisSoon();
   }
-  RefreshAnalysis();
 }

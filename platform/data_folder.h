@@ -9,6 +9,10 @@
 // without a data folder keeps programFolder.
 std::filesystem::path DataFolder(const std::filesystem::path& programFolder);
 
+// "lorn" in the user's own data folder ($XDG_DATA_HOME or ~/.local/share on Linux, %LOCALAPPDATA%
+// on Windows), whether or not the program keeps its files there; empty when the user has none.
+std::filesystem::path UserDataFolder();
+
 // Whether the program may keep its files in programFolder. Installed program folders (/usr and
 // /opt hold static files only, whatever the permissions say, so not even root writes there) and
 // folders this user cannot write to are not writable.

@@ -88,6 +88,7 @@ std::string CycleRecordToJson(const CycleRecord& r) {
       {"intervalsWithoutFrames", GapsToJson(r.analysis.metrics)},
       {"metrics", MetricsToJson(r.analysis.metrics)},
       {"conformance", ConformanceToJson(r.analysis)},
+      {"interrupted", r.interrupted},
   };
   return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
@@ -119,6 +120,7 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
     for (const QJsonValue& v : o.value("intervalsWithoutFrames").toArray())
       r.analysis.metrics->gaps.push_back({v.toObject().value("fromSeconds").toDouble(), v.toObject().value("toSeconds").toDouble()});
   ConformanceFromJson(o.value("conformance").toObject(), r.analysis);
+  r.interrupted = o.value("interrupted").toBool(false);
   return r;
 }
 

@@ -25,6 +25,7 @@ struct CycleRecord {
   std::vector<TimedProfile> profilesDuring;      // profiles received while the cycle ran
   std::vector<StageChange> stageChanges;
   CycleAnalysis analysis;             // metrics (with the intervals without frames), checks, verdict
+  bool interrupted = false;           // ended by the program's own end (a signal, a logout), not by the controller
 };
 
 // This program's version, "major.minor.patch".

@@ -10,19 +10,12 @@
 #include <sstream>
 #include <thread>
 
-#ifdef __linux__
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#endif
-
 #include "cycle/report_format.h"
 #include "cycle/time_text.h"
 #include "device/packets.h"
+#ifdef __linux__
+#include "tests/support/small_file_system.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -361,26 +354,6 @@ TEST_F(RecorderTest, AReportOfTheSameSecondTakesTheNextFreeSuffixAndNeverReplace
 }
 
 #ifdef __linux__
-// A 64 KiB tmpfs at `at`, in a mount namespace of this process's own (tests run as root); the
-// reason when this system cannot make one.
-std::string MountSmallFileSystem(const fs::path& at) {
-  fs::create_directories(at);
-  if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
-  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return std::string("private /: ") + std::strerror(errno);
-  if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k") != 0) return std::string("tmpfs: ") + std::strerror(errno);
-  return {};
-}
-
-// Takes every free byte of the file system that holds `file`.
-void FillFileSystem(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  const std::string block(1024, 'x');
-  while (::write(fd, block.data(), block.size()) > 0) {}
-  while (::write(fd, "x", 1) > 0) {}
-  ::close(fd);
-}
-
 TEST_F(RecorderTest, AFullDiskHoldsTheLinesUntilSpaceReturnsAndKeepsWhatItNeverTookInTheFallbackFolder) {
   const fs::path small = dir / "small";
   if (const std::string why = MountSmallFileSystem(small); !why.empty()) GTEST_SKIP() << why;
@@ -442,7 +415,7 @@ TEST_F(RecorderTest, AFullDiskHoldsTheLinesUntilSpaceReturnsAndKeepsWhatItNeverT
   EXPECT_EQ(view.refused.back(), (small / "Report").string() + "/ -> " + whole);
   EXPECT_EQ(ReadFile(whole), std::string(ReportHeader) + lines + DescriptionLine("D"));
   EXPECT_EQ(view.asked.back(), whole);
-  ::umount2(small.c_str(), MNT_DETACH);
+  UnmountSmallFileSystem(small);
 }
 #endif
 

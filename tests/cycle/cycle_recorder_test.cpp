@@ -283,7 +283,7 @@ TEST_F(RecorderTest, ALinkUnderTheReportsNameIsNeverWrittenThrough) {
     Packet(0x00, 0, 0, 0);
     EXPECT_EQ(ReadFile(victim), "keep me") << c.what;
     const fs::path report = reportDir / "2024.03.15 14.05.09 (2).xls";  // the name is taken: the next free one
-    EXPECT_EQ(recorder.ReportPath(), report.string()) << c.what;
+    EXPECT_EQ(fs::path(recorder.ReportPath()), report) << c.what;
     EXPECT_EQ(ReadFile(report), std::string(ReportHeader) + "00:00\t25\t26\t24\r\n" + DescriptionLine("D")) << c.what;
     EXPECT_EQ(std::distance(fs::directory_iterator(reportDir), {}), 2) << c.what;  // no temporary left
   }
@@ -337,7 +337,7 @@ TEST_F(RecorderTest, AReportOfTheSameSecondTakesTheNextFreeSuffixAndNeverReplace
   HandOff(0x04, 30, 31, 32);
   HandOff(0x00, 0, 0, 0);
   const fs::path third = reportDir / "2024.03.15 14.05.09 (3).xls";
-  EXPECT_EQ(recorder.ReportPath(), third.string());
+  EXPECT_EQ(fs::path(recorder.ReportPath()), third);
   EXPECT_EQ(ReadFile(reportDir / "2024.03.15 14.05.09.xls"), "earlier");
   EXPECT_EQ(ReadFile(third), std::string(ReportHeader) + "00:00\t30\t31\t32\r\n" + DescriptionLine("second"));
 
@@ -345,7 +345,7 @@ TEST_F(RecorderTest, AReportOfTheSameSecondTakesTheNextFreeSuffixAndNeverReplace
   const auto older = recorder.NextQuestion();
   ASSERT_TRUE(older);
   HandOff(0x04, 40, 41, 42);
-  EXPECT_EQ(recorder.ReportPath(), (reportDir / "2024.03.15 14.05.09 (4).xls").string());
+  EXPECT_EQ(fs::path(recorder.ReportPath()), reportDir / "2024.03.15 14.05.09 (4).xls");
   recorder.AnswerQuestion(older->id, false);
   EXPECT_FALSE(fs::exists(third));
   HandOff(0x00, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis_settings.h"
+#include "platform/console_text.h"
 #include "platform/data_folder.h"
 #include "report_tool/report_tool.h"
 #include "platform/system_files.h"
@@ -22,6 +23,7 @@ void DropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& me
 }  // namespace
 
 int main(int argc, char** argv) {
+  const Utf8Console console;  // Russian text on a Windows console, UTF-8 bytes when redirected
   qInstallMessageHandler(DropQtMessages);
   std::unique_ptr<QCoreApplication> app;
   if (argc > 1 && CommandDraws(argv[1])) {

@@ -91,6 +91,7 @@ std::string CycleRecordToJson(const CycleRecord& r) {
       {"sampleMilliseconds", SampleTimesToJson(r.sampleMs)},
       {"metrics", MetricsToJson(r.analysis.metrics)},
       {"conformance", ConformanceToJson(r.analysis)},
+      {"interrupted", r.interrupted},
   };
   if (r.traceability) PutTraceability(o, *r.traceability);
   if (r.processWindow) o.insert("processWindow", WindowJudgementToJson(*r.processWindow));
@@ -129,6 +130,7 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
   ConformanceFromJson(o.value("conformance").toObject(), r.analysis);
   r.traceability = TraceabilityFromJson(o);
   r.processWindow = WindowJudgementFromJson(o.value("processWindow"));
+  r.interrupted = o.value("interrupted").toBool(false);
   return r;
 }
 

@@ -1,6 +1,6 @@
 #include "export/report_quality.h"
 
-#include "analysis/table_samples.h"
+#include "analysis/stored_analysis.h"
 #include "qc/quality_text.h"
 
 ReportQuality QualityOfRecord(const std::optional<CycleRecord>& record) {
@@ -12,7 +12,8 @@ ReportQuality JudgeReport(const LStorage& samples, const ReportAnalysis& analysi
                           const std::optional<ProcessWindow>& window) {
   ReportQuality quality = QualityOfRecord(analysis.record);
   if (window) {
-    quality.judgement = JudgeWindow(*window, MeasureProcessMetrics(SamplesFromTable(samples), settings.metrics));
+    const std::vector<std::int64_t> recordedMs = analysis.record ? analysis.record->sampleMs : std::vector<std::int64_t>{};
+    quality.judgement = JudgeWindow(*window, MeasureProcessMetrics(StoredSamples(samples, recordedMs).samples, settings.metrics));
     quality.fromRecord = false;
   }
   return quality;

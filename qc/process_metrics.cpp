@@ -20,8 +20,6 @@ constexpr std::array<MetricName, ProcessMetricCount> Names{{{"peak", "°C"},
                                                             {"max_cooling_rate", "°C/с"},
                                                             {"delta_channels", "°C"}}};
 
-double Seconds(const CycleSample& sample) { return sample.seconds; }
-
 // The slope from the moment the curve last rose through `top` before the peak, to the peak.
 std::optional<double> RampToPeak(const std::vector<CycleSample>& samples, int channel, std::size_t peak, double top) {
   const double peakTemp = samples[peak].temps[channel];
@@ -29,9 +27,9 @@ std::optional<double> RampToPeak(const std::vector<CycleSample>& samples, int ch
   for (std::size_t i = peak; i > 0; --i) {
     const double v0 = samples[i - 1].temps[channel], v1 = samples[i].temps[channel];
     if (v0 < top && v1 >= top) {
-      const double t0 = Seconds(samples[i - 1]), t1 = Seconds(samples[i]);
+      const double t0 = samples[i - 1].Seconds(), t1 = samples[i].Seconds();
       const double crossing = t0 + (top - v0) / (v1 - v0) * (t1 - t0);
-      const double span = Seconds(samples[peak]) - crossing;
+      const double span = samples[peak].Seconds() - crossing;
       return span > 0 ? std::optional((peakTemp - top) / span) : std::nullopt;
     }
   }
@@ -68,10 +66,10 @@ ProcessMetrics MeasureProcessMetrics(const std::vector<CycleSample>& samples, co
   at(ProcessMetric::Peak) = peakTemp;
   at(ProcessMetric::Tal) = SecondsAtOrAbove(samples, c, s.liquidus);
   at(ProcessMetric::Soak) = SecondsWithin(samples, c, s.soakLow, s.soakHigh);
-  at(ProcessMetric::TimeToPeak) = Seconds(*peak) - Seconds(samples.front());
+  at(ProcessMetric::TimeToPeak) = MsToSeconds(peak->ms - samples.front().ms);
   at(ProcessMetric::RampToPeak) = RampToPeak(samples, c, static_cast<std::size_t>(peak - samples.begin()), s.soakHigh);
   at(ProcessMetric::TimeNearPeak) = SecondsWithin(samples, c, peakTemp - NearPeakBand, peakTemp);
-  if (const auto rates = MaxRates(samples, c, s.rateWindowSeconds)) {
+  if (const auto rates = MaxRates(samples, c, SecondsToMs(s.rateWindowSeconds))) {
     at(ProcessMetric::MaxHeatingRate) = rates->maxHeating;
     at(ProcessMetric::MaxCoolingRate) = rates->maxCooling;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/cycle_data.h"
+#include "analysis/cycle_metrics.h"
 
 enum class ProcessMetric : int {
   Peak,            // highest temperature
@@ -32,7 +33,7 @@ struct ProcessMetricSettings {
   std::optional<int> secondChannel;      // for delta_channels; none: that metric is not measured
   double liquidus = 217;                 // °C
   double soakLow = 150, soakHigh = 200;  // °C
-  double rateWindowSeconds = 4;          // as the analysis takes its rates
+  double rateWindowSeconds = MetricsSettings{}.rateWindowSeconds;  // as the analysis takes its rates
 };
 
 // One value per metric, nullopt where the cycle cannot show it (no samples, no crossing of the

@@ -62,7 +62,7 @@ int Convert(const std::filesystem::path& file, const ToolArgs& args, const Analy
   const ReportQuality quality = JudgeReport(report.samples, analysis, qualitySettings);
   std::vector<std::string> analysisLines;
   if (format == ExportFormat::Pdf) {
-    analysisLines = AnalysisLines(analysis.analysis);
+    analysisLines = AnalysisLines(analysis);
     for (std::string& line : QualityLines(quality)) analysisLines.push_back(std::move(line));
   }
   CsvMetadata metadata = ExportMetadata(report.cycleStamp, report.description, analysis.record);

@@ -18,7 +18,6 @@
 #include "platform/qt/message_boxes.h"
 #include "ui/paint_box.h"
 #include "ui/pictures.h"
-#include "cycle/time_text.h"
 #include "ui/settings_keys.h"
 
 TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
@@ -84,7 +83,9 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::StartReader(COMTread::DevicePathSource serialDevicePath) {
+  Collector.NewReadingSession();
   Reader = new COMTread(Link, *this, std::move(serialDevicePath));
+  Reader->ArrivalClock = services_.steadyClock;
   Reader->start();
   StartLinkWatch(Link.HidMode ? QString() : PortName);
 }
@@ -166,8 +167,7 @@ bool TMainFrm::LogSample(COMTread& reader) {
 void TMainFrm::AppendSample(const COMTread& reader) {
   if (closing_) return;
   Recorder.AppendSample({reader.Elapsed, reader.TrValue, reader.TiValue, reader.TeValue});
-  Collector.AddSample(reader.Elapsed * SecondsPerDay, reader.TrValue, reader.TiValue, reader.TeValue,
-                      Recorder.CurrentStage());
+  Collector.AddSample(reader.ArrivalMs, reader.TrValue, reader.TiValue, reader.TeValue, Recorder.CurrentStage());
   SampleAppended();
   RefreshAnalysisSoon();
 }

@@ -10,7 +10,7 @@
 
 #include "analysis/analysis_text.h"
 #include "analysis/conformance.h"
-#include "analysis/table_samples.h"
+#include "analysis/stored_analysis.h"
 #include "cycle/lstorage.h"
 #include "reports/report_loader.h"
 #include "tests/analysis/synthetic_curves.h"
@@ -34,17 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(table.RowCount == 0, "a file that is no report filled the table");
     return 0;
   }
-  CycleData cycle;
-  cycle.samples = SamplesFromTable(table);
-  Require(cycle.samples.size() == static_cast<std::size_t>(table.RowCount), "a sample lost on the way");
-  for (std::size_t i = 1; i < cycle.samples.size(); ++i)
-    Require(cycle.samples[i].seconds >= cycle.samples[i - 1].seconds, "time runs backwards after unwrapping");
+  const std::vector<CycleSample> samples = StoredSamples(table, {}).samples;
+  Require(samples.size() == static_cast<std::size_t>(table.RowCount), "a sample lost on the way");
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    Require(samples[i].ms >= samples[i - 1].ms, "time runs backwards after unwrapping");
   for (const std::optional<ThermalProfile>& profile : {std::optional(StandardProfile()),
                                                         std::optional(AcceleratedProfile(60, 90, 120)),
                                                         std::optional(DryingProfile(120, 600)),
                                                         std::optional<ThermalProfile>()}) {
-    cycle.profileAtStart = profile;
-    const CycleAnalysis analysis = AnalyseCycle(cycle, AnalysisSettings{});
+    // Through the one analysis of a stored cycle, as with a first-format record holding this profile.
+    RecordedCycle recorded;
+    recorded.cycle.profileAtStart = profile;
+    const StoredCycleAnalysis stored = AnalyseStoredCycle(table, recorded, AnalysisSettings{});
+    const CycleAnalysis& analysis = stored.today ? *stored.today : stored.analysis;
     Require(!OverallVerdictText(analysis).empty(), "no verdict text");
     for (const AnalysisRow& row : AnalysisRows(analysis)) Require(!row.metric.empty(), "a row without its metric");
   }

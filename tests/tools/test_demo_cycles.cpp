@@ -20,7 +20,7 @@ namespace {
 class DemoMonitor : public PacketHandoff {
  public:
   FrameDecoder decoder{*this};
-  double nowSeconds = 0;  // the arrival time of the frames being decoded
+  std::int64_t nowMs = 0;  // the arrival time of the frames being decoded
   std::vector<CycleAnalysis> analyses;
 
   void SyncStatus() override {
@@ -33,7 +33,7 @@ class DemoMonitor : public PacketHandoff {
   }
   void LogSample() override {
     const StatusPacket p = StatusPacket::From(decoder.FrameBuf());
-    collector_.AddSample(nowSeconds, p.Tr, p.Ti, p.Te, p.Stage);
+    collector_.AddSample(nowMs, p.Tr, p.Ti, p.Te, p.Stage);
   }
   void SyncProfile() override { collector_.OnProfile(ProfileFromFrame(decoder.FrameBuf())); }
 
@@ -63,7 +63,7 @@ TEST(DemoRotation, OneCyclePassesAndTheNextFailsOnlyForHeatingTooFast) {
     int steps = 0;
     int secondCycleEndsAt = 0;
     for (auto chunks = sim.NextStep(); !chunks.empty(); chunks = sim.NextStep(), ++steps) {
-      monitor.nowSeconds = steps * 0.25;
+      monitor.nowMs = steps * 250;
       for (const std::uint8_t b : SerialBytes(chunks)) monitor.decoder.ParseByte(b);
       if (monitor.analyses.size() == 2 && secondCycleEndsAt == 0) secondCycleEndsAt = steps;
     }

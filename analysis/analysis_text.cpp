@@ -1,5 +1,6 @@
 #include "analysis/analysis_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -68,6 +69,7 @@ std::string VerdictText(Verdict verdict) {
   switch (verdict) {
     case Verdict::Pass: return "норма";
     case Verdict::Fail: return "не норма";
+    case Verdict::Pending: return "ожидается";
     case Verdict::Unknown: break;
   }
   return "нет данных";
@@ -79,6 +81,7 @@ std::string OverallVerdictText(const CycleAnalysis& a) {
   switch (a.verdict) {
     case Verdict::Pass: return "Соответствует профилю";
     case Verdict::Fail: return "Не соответствует профилю";
+    case Verdict::Pending: return "Цикл идет: проверки, которые еще могут выполниться, ожидают";
     case Verdict::Unknown: break;
   }
   return "Соответствие профилю оценить нельзя: недостаточно данных";
@@ -99,6 +102,38 @@ std::string ProfileText(const std::optional<ThermalProfile>& p) {
     case ProfileKind::Unknown: break;
   }
   return {};
+}
+
+std::string RowText(const AnalysisRow& row) {
+  std::string line = row.metric + ": " + row.value;
+  if (!row.target.empty()) line += " (" + row.target + ")";
+  if (row.verdict) line += " — " + VerdictText(*row.verdict);
+  return line;
+}
+
+std::vector<std::string> StoredAnalysisNotes(const StoredCycleAnalysis& stored) {
+  std::vector<std::string> notes;
+  switch (stored.basis) {
+    case AnalysisBasis::ExactTimes: break;
+    case AnalysisBasis::RecordReportTimes:
+      notes.push_back("В записи цикла нет времени отсчетов: пересчет по времени отчета (целые секунды)");
+      break;
+    case AnalysisBasis::ReportTimes:
+      notes.push_back("Записи цикла нет: анализ по времени отчета (целые секунды)");
+      break;
+  }
+  for (const ClockStep& step : stored.clockSteps)
+    notes.push_back("Часы переведены назад на " + NumberText(-MsToSeconds(step.stepMs)) + " с на " +
+                    DurationText(MsToSeconds(step.atMs)) + " цикла: это не смена часа, время продолжено");
+  if (stored.today) {
+    notes.push_back("Итог записан при окончании цикла; по текущим настройкам итог другой: " +
+                    OverallVerdictText(*stored.today));
+    const std::vector<AnalysisRow> recorded = AnalysisRows(stored.analysis);
+    for (const AnalysisRow& row : AnalysisRows(*stored.today))
+      if (std::find(recorded.begin(), recorded.end(), row) == recorded.end())
+        notes.push_back("По текущим настройкам: " + RowText(row));
+  }
+  return notes;
 }
 
 std::vector<AnalysisRow> AnalysisRows(const CycleAnalysis& a) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/conformance.h"
+#include "analysis/stored_analysis.h"
 
 struct AnalysisRow {
   std::string metric, value, target;
@@ -16,7 +17,11 @@ struct AnalysisRow {
 // Checks first, then the cycle's duration, the intervals without frames, each channel's measures
 // and the stages' durations.
 std::vector<AnalysisRow> AnalysisRows(const CycleAnalysis& analysis);
-std::string VerdictText(Verdict verdict);          // "норма", "не норма", "нет данных"
+std::string VerdictText(Verdict verdict);          // "норма", "не норма", "нет данных", "ожидается"
+std::string RowText(const AnalysisRow& row);       // "metric: value (target) — verdict"
+// What a stored cycle's analysis is based on, clock steps in its times, and, when today's settings
+// give another answer than the recorded one, that answer and the rows that differ.
+std::vector<std::string> StoredAnalysisNotes(const StoredCycleAnalysis& stored);
 std::string OverallVerdictText(const CycleAnalysis& analysis);
 std::string ProfileText(const std::optional<ThermalProfile>& profile);  // kind and parameters
 

@@ -3,15 +3,17 @@
 #include <algorithm>
 
 namespace {
-// Rates and interpolated times carry rounding; a value this close to its limit meets it.
-constexpr double Epsilon = 1e-9;
-
-Check Judge(CheckKind kind, std::optional<double> value, double limit, bool atLeast) {
-  Check c{kind, value, limit, atLeast, Verdict::Unknown};
+// Values come rounded from the metrics; limits are rounded the same way, so the comparison is the
+// one a reader of the record would make.
+Check JudgeCheck(CheckKind kind, std::optional<double> value, double limit, bool atLeast, bool running) {
+  const bool seconds = kind == CheckKind::TimeAboveMelting || kind == CheckKind::Soak || kind == CheckKind::DryingTime;
+  Check c{kind, value, seconds ? RoundSeconds(limit) : RoundHundredths(limit), atLeast, Verdict::Unknown};
   if (value) {
-    const bool ok = atLeast ? *value >= limit - Epsilon : *value <= limit + Epsilon;
+    const bool ok = atLeast ? *value >= c.limit : *value <= c.limit;
     c.verdict = ok ? Verdict::Pass : Verdict::Fail;
   }
+  // A minimum reached stays reached and a maximum exceeded stays exceeded; the rest may change.
+  if (running && c.verdict != (atLeast ? Verdict::Pass : Verdict::Fail)) c.verdict = Verdict::Pending;
   return c;
 }
 
@@ -24,7 +26,10 @@ double AcceleratedHeatingLimit(const ThermalProfile& p, const ConformanceSetting
 }  // namespace
 
 std::vector<Check> CheckConformance(const ThermalProfile& profile, const CycleMetrics& metrics,
-                                    const ConformanceSettings& s) {
+                                    const ConformanceSettings& s, bool running) {
+  const auto Judge = [running](CheckKind kind, std::optional<double> value, double limit, bool atLeast) {
+    return JudgeCheck(kind, value, limit, atLeast, running);
+  };
   const ChannelMetrics& m = metrics.channels[std::clamp(s.channel, 0, ChannelCount - 1)];
   const double peak = m.peak;
   std::vector<Check> checks;
@@ -54,11 +59,13 @@ std::vector<Check> CheckConformance(const ThermalProfile& profile, const CycleMe
 
 Verdict OverallVerdict(const std::vector<Check>& checks) {
   if (checks.empty()) return Verdict::Unknown;
-  bool unknown = false;
+  bool pending = false, unknown = false;
   for (const Check& c : checks) {
     if (c.verdict == Verdict::Fail) return Verdict::Fail;
+    pending = pending || c.verdict == Verdict::Pending;
     unknown = unknown || c.verdict == Verdict::Unknown;
   }
+  if (pending) return Verdict::Pending;
   return unknown ? Verdict::Unknown : Verdict::Pass;
 }
 
@@ -67,7 +74,7 @@ CycleAnalysis AnalyseCycle(const CycleData& cycle, const AnalysisSettings& setti
   a.channel = std::clamp(settings.conformance.channel, 0, ChannelCount - 1);
   a.metrics = ComputeMetrics(cycle, settings.metrics);
   a.profile = cycle.ProfileInForce();
-  if (a.metrics && a.profile) a.checks = CheckConformance(*a.profile, *a.metrics, settings.conformance);
+  if (a.metrics && a.profile) a.checks = CheckConformance(*a.profile, *a.metrics, settings.conformance, cycle.running);
   a.verdict = OverallVerdict(a.checks);
   return a;
 }

@@ -6,7 +6,8 @@
 
 #include "analysis/cycle_metrics.h"
 
-enum class Verdict { Pass, Fail, Unknown };
+// Pending: the cycle is still running and the check can still go either way.
+enum class Verdict { Pass, Fail, Unknown, Pending };
 
 enum class CheckKind {
   PeakReached,       // peak ≥ Tп (Tс for drying) − temperature tolerance
@@ -48,12 +49,18 @@ struct CycleAnalysis {
   int channel = ChannelTr;
   std::vector<Check> checks;             // empty without a profile or without samples
   Verdict verdict = Verdict::Unknown;    // Unknown: no profile, no samples, or a check without a value
+  friend bool operator==(const CycleAnalysis&, const CycleAnalysis&) = default;
 };
 
-// The checks of a profile on given metrics, with their verdicts.
+// The checks of a profile on given metrics, with their verdicts. Values and limits are compared as
+// the record keeps them (rates and temperatures to 0.01, seconds to 0.001). While the cycle is
+// running, a check that can still be met is Pending: a minimum (peak, hold time) passes once it is
+// reached, a maximum (rate, overheat) fails once it is exceeded, and neither is decided earlier.
 std::vector<Check> CheckConformance(const ThermalProfile& profile, const CycleMetrics& metrics,
-                                    const ConformanceSettings& settings);
-// Fail when any check fails; otherwise Unknown when there is none or one could not be measured.
+                                    const ConformanceSettings& settings, bool running = false);
+// Fail when any check fails; otherwise Pending when one is pending, Unknown when there is none or
+// one could not be measured, Pass when all pass.
 Verdict OverallVerdict(const std::vector<Check>& checks);
 
+// The one analysis of a cycle: the live cycle, its record and a reopened report all come here.
 CycleAnalysis AnalyseCycle(const CycleData& cycle, const AnalysisSettings& settings);

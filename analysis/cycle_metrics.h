@@ -1,20 +1,23 @@
 #pragma once
-// Metrics of one cycle, computed from the samples' true elapsed seconds (never from row numbers).
-// Between two samples the temperature is taken to change linearly, so crossings of a threshold
-// fall between rows and a curve made of straight segments is measured exactly.
+// Metrics of one cycle, computed from the samples' exact elapsed milliseconds (never from row
+// numbers). Between two samples the temperature is taken to change linearly, so crossings of a
+// threshold fall between rows and a curve made of straight segments is measured exactly. Results
+// are rounded as the record keeps them (°C and °C/s to 0.01, seconds to 0.001), so a figure read
+// back from a record is the figure the analysis gives.
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "analysis/cycle_data.h"
 
 struct MetricsSettings {
-  double rateWindowSeconds = 4;   // heating and cooling rates are taken over at least this span
+  double rateWindowSeconds = 12;  // heating and cooling rates: least-squares slope over this span
   double activationBand = 10;     // soak: time within Ta ± this, °C
   double dryingBand = 5;          // drying: time at or above Tс − this, °C
   double gapSeconds = 3;          // samples further apart than this enclose an interval without frames
 };
 
-// An interval in which no status frame arrived: from one sample to the next.
+// An interval in which no status frame arrived: from one sample to the next, longer than the pause.
 struct FrameGap {
   double fromSeconds = 0, toSeconds = 0;
   friend bool operator==(const FrameGap&, const FrameGap&) = default;
@@ -51,5 +54,12 @@ double SecondsWithin(const std::vector<CycleSample>& samples, int channel, doubl
 struct RateExtremes {
   double maxHeating = 0, maxCooling = 0;  // °C/s, both ≥ 0
 };
-std::vector<FrameGap> FindGaps(const std::vector<CycleSample>& samples, double gapSeconds);
-std::optional<RateExtremes> MaxRates(const std::vector<CycleSample>& samples, int channel, double windowSeconds);
+// Steps between consecutive samples longer than gapMs (a step of exactly gapMs is no gap).
+std::vector<FrameGap> FindGaps(const std::vector<CycleSample>& samples, std::int64_t gapMs);
+// For every sample i, the least-squares slope of the samples from the latest one at least the window
+// before it up to i; nullopt when the samples do not span the window.
+std::optional<RateExtremes> MaxRates(const std::vector<CycleSample>& samples, int channel, std::int64_t windowMs);
+
+// The record's precision: °C and °C/s to 0.01, seconds to 0.001.
+double RoundHundredths(double value);
+double RoundSeconds(double seconds);

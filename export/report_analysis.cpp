@@ -3,31 +3,22 @@
 #include <cmath>
 
 #include "analysis/analysis_text.h"
-#include "analysis/table_samples.h"
 #include "record/record_json.h"
 
 ReportAnalysis AnalyseReport(const LStorage& samples, const std::filesystem::path& reportFile,
                              const AnalysisSettings& settings) {
   ReportAnalysis result;
   result.record = ReadCycleRecord(RecordPathFor(reportFile));
-  CycleData cycle;
-  if (result.record) {
-    cycle = CycleDataFromRecord(*result.record, SamplesFromTable(samples));
-  } else {
-    cycle.samples = SamplesFromTable(samples);
-  }
-  result.analysis = AnalyseCycle(cycle, settings);
+  const std::optional<RecordedCycle> recorded =
+      result.record ? std::optional<RecordedCycle>(RecordedCycleOf(*result.record)) : std::nullopt;
+  static_cast<StoredCycleAnalysis&>(result) = AnalyseStoredCycle(samples, recorded, settings);
   return result;
 }
 
-std::vector<std::string> AnalysisLines(const CycleAnalysis& analysis) {
-  std::vector<std::string> lines{OverallVerdictText(analysis)};
-  for (const AnalysisRow& row : AnalysisRows(analysis)) {
-    std::string line = row.metric + ": " + row.value;
-    if (!row.target.empty()) line += " (" + row.target + ")";
-    if (row.verdict) line += " — " + VerdictText(*row.verdict);
-    lines.push_back(std::move(line));
-  }
+std::vector<std::string> AnalysisLines(const StoredCycleAnalysis& stored) {
+  std::vector<std::string> lines{OverallVerdictText(stored.analysis)};
+  for (std::string& note : StoredAnalysisNotes(stored)) lines.push_back(std::move(note));
+  for (const AnalysisRow& row : AnalysisRows(stored.analysis)) lines.push_back(RowText(row));
   return lines;
 }
 
@@ -38,7 +29,7 @@ CsvMetadata ExportMetadata(const std::string& cycleStamp, const std::string& des
   const CsvMetadata facts{{"Источник", record->source},
                           {"Начало", DateTimeToIso(record->startDateTime).toStdString()},
                           {"Окончание", DateTimeToIso(record->endDateTime).toStdString()},
-                          {"Длительность, с", SecondsText(std::llround(record->durationSeconds * 1000))},
+                          {"Длительность, с", SecondsText(SecondsToMs(record->durationSeconds))},
                           {"Профиль", ProfileText(record->analysis.profile)},
                           {"Итог", OverallVerdictText(record->analysis)},
                           {"Версия программы", record->programVersion}};

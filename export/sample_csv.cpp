@@ -50,9 +50,9 @@ std::string SecondsText(long long milliseconds) {
 
 std::string SamplesCsv(const LStorage& samples, const CsvMetadata& metadata) {
   // A report's "nn:ss" times start again at 0 every hour; these count on.
-  const std::vector<CycleSample> timed = SamplesFromTable(samples);
+  const std::vector<std::int64_t> times = ContinueReportTimes(TableTimesMs(samples)).ms;
   std::string out(Utf8Bom);
-  out.reserve(64 * metadata.size() + 32 * timed.size() + 64);
+  out.reserve(64 * metadata.size() + 32 * times.size() + 64);
   for (const auto& [key, value] : metadata) {
     out += "# ";
     out += key;
@@ -62,11 +62,12 @@ std::string SamplesCsv(const LStorage& samples, const CsvMetadata& metadata) {
   }
   out += CsvHeader;
   out += "\r\n";
-  for (const CycleSample& sample : timed) {
-    out += SecondsText(std::llround(sample.seconds * 1000));
-    for (const int temperature : sample.temps) {
+  for (std::int32_t r = 0; r < samples.RowCount; ++r) {
+    out += SecondsText(times[r]);
+    const std::int32_t* row = samples.Row(r);
+    for (const int column : {ColTr, ColTi, ColTe}) {
       out += ',';
-      AppendInt(out, temperature);
+      AppendInt(out, row[column]);
     }
     out += "\r\n";
   }

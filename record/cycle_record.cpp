@@ -1,6 +1,5 @@
 #include "record/cycle_record.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -15,22 +14,24 @@ constexpr std::size_t LargestRecord = 64 << 20;  // bytes; anything larger is no
 
 QJsonArray StagesToJson(const std::vector<StageChange>& changes) {
   QJsonArray a;
-  for (const StageChange& c : changes) a.append(QJsonObject{{"seconds", c.seconds}, {"stage", c.stage}});
-  return a;
-}
-
-QJsonArray GapsToJson(const std::optional<CycleMetrics>& metrics) {
-  QJsonArray a;
-  if (metrics)
-    for (const FrameGap& g : metrics->gaps) a.append(QJsonObject{{"fromSeconds", g.fromSeconds}, {"toSeconds", g.toSeconds}});
+  for (const StageChange& c : changes) a.append(QJsonObject{{"seconds", MsToSeconds(c.ms)}, {"stage", c.stage}});
   return a;
 }
 
 QJsonArray ProfilesToJson(const std::vector<TimedProfile>& profiles) {
   QJsonArray a;
-  for (const TimedProfile& p : profiles) a.append(QJsonObject{{"seconds", p.seconds}, {"profile", ProfileToJson(p.profile)}});
+  for (const TimedProfile& p : profiles)
+    a.append(QJsonObject{{"seconds", MsToSeconds(p.ms)}, {"profile", ProfileToJson(p.profile)}});
   return a;
 }
+
+QJsonArray SampleTimesToJson(const std::vector<std::int64_t>& ms) {
+  QJsonArray a;
+  for (const std::int64_t t : ms) a.append(static_cast<qint64>(t));
+  return a;
+}
+
+std::int64_t MsFromJson(const QJsonValue& seconds) { return SecondsToMs(seconds.toDouble()); }
 }  // namespace
 
 std::string ProgramVersion() { return LORN_PROGRAM_VERSION; }
@@ -43,10 +44,9 @@ CycleRecord MakeCycleRecord(const CycleData& cycle, const CycleAnalysis& analysi
   r.reportName = std::move(reportName);
   r.startDateTime = startDateTime;
   r.endDateTime = endDateTime;
-  // Through the calendar, so that a change of daylight-saving time during the cycle counts right.
-  const QDateTime start = QDateTime::fromString(DateTimeToIso(startDateTime), Qt::ISODateWithMs);
-  const QDateTime end = QDateTime::fromString(DateTimeToIso(endDateTime), Qt::ISODateWithMs);
-  r.durationSeconds = start.msecsTo(end) / 1000.0;
+  r.sampleMs.reserve(cycle.samples.size());
+  for (const CycleSample& s : cycle.samples) r.sampleMs.push_back(s.ms);
+  if (!cycle.samples.empty()) r.durationSeconds = MsToSeconds(cycle.samples.back().ms - cycle.samples.front().ms);
   r.profileAtStart = cycle.profileAtStart;
   r.profilesDuring = cycle.profilesDuring;
   r.stageChanges = cycle.stageChanges;
@@ -54,13 +54,14 @@ CycleRecord MakeCycleRecord(const CycleData& cycle, const CycleAnalysis& analysi
   return r;
 }
 
-CycleData CycleDataFromRecord(const CycleRecord& record, std::vector<CycleSample> samples) {
-  CycleData data;
-  data.samples = std::move(samples);
-  data.profileAtStart = record.profileAtStart;
-  data.profilesDuring = record.profilesDuring;
-  data.stageChanges = record.stageChanges;
-  return data;
+RecordedCycle RecordedCycleOf(const CycleRecord& record) {
+  RecordedCycle recorded;
+  recorded.cycle.profileAtStart = record.profileAtStart;
+  recorded.cycle.profilesDuring = record.profilesDuring;
+  recorded.cycle.stageChanges = record.stageChanges;
+  recorded.sampleMs = record.sampleMs;
+  recorded.analysis = record.analysis;
+  return recorded;
 }
 
 std::filesystem::path RecordPathFor(const std::filesystem::path& reportPath) {
@@ -81,11 +82,12 @@ std::string CycleRecordToJson(const CycleRecord& r) {
       {"report", QString::fromStdString(r.reportName)},
       {"start", DateTimeToIso(r.startDateTime)},
       {"end", DateTimeToIso(r.endDateTime)},
-      {"durationSeconds", r.durationSeconds},
+      {"durationSeconds", RoundSeconds(r.durationSeconds)},
       {"profileAtStart", ProfileToJson(r.profileAtStart)},
       {"profilesDuring", ProfilesToJson(r.profilesDuring)},
       {"stageChanges", StagesToJson(r.stageChanges)},
       {"intervalsWithoutFrames", GapsToJson(r.analysis.metrics)},
+      {"sampleMilliseconds", SampleTimesToJson(r.sampleMs)},
       {"metrics", MetricsToJson(r.analysis.metrics)},
       {"conformance", ConformanceToJson(r.analysis)},
   };
@@ -109,15 +111,18 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
   r.startDateTime = DateTimeFromIso(o.value("start").toString()).value_or(0);
   r.endDateTime = DateTimeFromIso(o.value("end").toString()).value_or(0);
   r.durationSeconds = o.value("durationSeconds").toDouble();
+  for (const QJsonValue& v : o.value("sampleMilliseconds").toArray()) r.sampleMs.push_back(v.toInteger());
   r.profileAtStart = ProfileFromJson(o.value("profileAtStart"));
   for (const QJsonValue& v : o.value("profilesDuring").toArray())
-    if (auto p = ProfileFromJson(v.toObject().value("profile"))) r.profilesDuring.push_back({v.toObject().value("seconds").toDouble(), *p});
+    if (auto p = ProfileFromJson(v.toObject().value("profile"))) r.profilesDuring.push_back({MsFromJson(v.toObject().value("seconds")), *p});
   for (const QJsonValue& v : o.value("stageChanges").toArray())
-    r.stageChanges.push_back({v.toObject().value("seconds").toDouble(), v.toObject().value("stage").toInt()});
+    r.stageChanges.push_back({MsFromJson(v.toObject().value("seconds")), v.toObject().value("stage").toInt()});
   r.analysis.metrics = MetricsFromJson(o.value("metrics"));
-  if (r.analysis.metrics)
-    for (const QJsonValue& v : o.value("intervalsWithoutFrames").toArray())
-      r.analysis.metrics->gaps.push_back({v.toObject().value("fromSeconds").toDouble(), v.toObject().value("toSeconds").toDouble()});
+  if (r.analysis.metrics) {
+    r.analysis.metrics->gaps = GapsFromJson(o.value("intervalsWithoutFrames"));
+    // One duration everywhere, first to last sample; the first format's own field ran start to end.
+    r.durationSeconds = r.analysis.metrics->durationSeconds;
+  }
   ConformanceFromJson(o.value("conformance").toObject(), r.analysis);
   return r;
 }

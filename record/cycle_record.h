@@ -10,17 +10,20 @@
 
 #include "analysis/conformance.h"
 #include "analysis/cycle_data.h"
+#include "analysis/stored_analysis.h"
 
-inline constexpr int CycleRecordFormatVersion = 1;
+// 1: no sample times; 2: each sample's exact time, so a reopened report is analysed as it ran.
+inline constexpr int CycleRecordFormatVersion = 2;
 
 struct CycleRecord {
   int formatVersion = CycleRecordFormatVersion;
   std::string programVersion;
   std::string source;                 // the COM port's name, or "USB"
   std::string reportName;             // the report's file name, "yyyy.mm.dd hh.mm.ss.xls"
-  double startDateTime = 0;           // local date-time in days (the program's date-time unit)
-  double endDateTime = 0;
-  double durationSeconds = 0;         // true duration, start to end; never wraps at an hour
+  double startDateTime = 0;           // local date-time in days (the program's date-time unit) at which
+  double endDateTime = 0;             // the cycle started (its first status frame) and ended
+  double durationSeconds = 0;         // first to last sample, as the metrics count it; never wraps
+  std::vector<std::int64_t> sampleMs; // each sample's time since the first, in report row order
   std::optional<ThermalProfile> profileAtStart;  // the last profile received before the start
   std::vector<TimedProfile> profilesDuring;      // profiles received while the cycle ran
   std::vector<StageChange> stageChanges;
@@ -34,8 +37,8 @@ std::string ProgramVersion();
 CycleRecord MakeCycleRecord(const CycleData& cycle, const CycleAnalysis& analysis, std::string source,
                             std::string reportName, double startDateTime, double endDateTime);
 
-// What a loaded report's samples need from its record to be analysed like the live cycle was.
-CycleData CycleDataFromRecord(const CycleRecord& record, std::vector<CycleSample> samples);
+// What a loaded report needs from its record to be analysed like the live cycle was.
+RecordedCycle RecordedCycleOf(const CycleRecord& record);
 
 // "<folder>/<stamp>.json" for "<folder>/<stamp>.xls".
 std::filesystem::path RecordPathFor(const std::filesystem::path& reportPath);

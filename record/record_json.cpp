@@ -40,7 +40,7 @@ const std::pair<CheckKind, const char*> CheckNames[] = {
 };
 
 const std::pair<Verdict, const char*> VerdictNames[] = {
-    {Verdict::Pass, "pass"}, {Verdict::Fail, "fail"}, {Verdict::Unknown, "unknown"}};
+    {Verdict::Pass, "pass"}, {Verdict::Fail, "fail"}, {Verdict::Unknown, "unknown"}, {Verdict::Pending, "pending"}};
 
 template <class Enum, std::size_t N>
 std::optional<Enum> FromName(const std::pair<Enum, const char*> (&names)[N], const QString& name) {
@@ -55,8 +55,14 @@ QString ToName(const std::pair<Enum, const char*> (&names)[N], Enum value) {
   return {};
 }
 
-void PutOptional(QJsonObject& o, const char* key, const std::optional<double>& value) {
-  if (value) o.insert(QLatin1String(key), *value);
+// Numbers are written at the record's precision, so no binary noise reaches the text and reading
+// them back gives the same values: temperatures and rates to 0.01, seconds to 0.001.
+void PutOptional(QJsonObject& o, const char* key, const std::optional<double>& value, double (*round)(double)) {
+  if (value) o.insert(QLatin1String(key), round(*value));
+}
+
+bool IsSecondsCheck(CheckKind kind) {
+  return kind == CheckKind::TimeAboveMelting || kind == CheckKind::Soak || kind == CheckKind::DryingTime;
 }
 std::optional<double> GetOptional(const QJsonObject& o, const char* key) {
   const QJsonValue v = o.value(QLatin1String(key));
@@ -64,12 +70,12 @@ std::optional<double> GetOptional(const QJsonObject& o, const char* key) {
 }
 
 QJsonObject ChannelToJson(const ChannelMetrics& m) {
-  QJsonObject o{{"peak", m.peak}, {"peakSeconds", m.peakSeconds}};
-  PutOptional(o, "secondsAboveMelting", m.secondsAboveMelting);
-  PutOptional(o, "soakSeconds", m.soakSeconds);
-  PutOptional(o, "secondsAtDrying", m.secondsAtDrying);
-  PutOptional(o, "maxHeatingRate", m.maxHeatingRate);
-  PutOptional(o, "maxCoolingRate", m.maxCoolingRate);
+  QJsonObject o{{"peak", m.peak}, {"peakSeconds", RoundSeconds(m.peakSeconds)}};
+  PutOptional(o, "secondsAboveMelting", m.secondsAboveMelting, RoundSeconds);
+  PutOptional(o, "soakSeconds", m.soakSeconds, RoundSeconds);
+  PutOptional(o, "secondsAtDrying", m.secondsAtDrying, RoundSeconds);
+  PutOptional(o, "maxHeatingRate", m.maxHeatingRate, RoundHundredths);
+  PutOptional(o, "maxCoolingRate", m.maxCoolingRate, RoundHundredths);
   return o;
 }
 
@@ -113,10 +119,10 @@ QJsonValue MetricsToJson(const std::optional<CycleMetrics>& metrics) {
   if (!metrics) return QJsonValue::Null;
   QJsonObject channels;
   for (int c = 0; c < ChannelCount; ++c) channels.insert(QLatin1String(ChannelNames[c]), ChannelToJson(metrics->channels[c]));
-  QJsonObject o{{"durationSeconds", metrics->durationSeconds}, {"channels", channels}};
+  QJsonObject o{{"durationSeconds", RoundSeconds(metrics->durationSeconds)}, {"channels", channels}};
   if (metrics->stageSeconds) {
     QJsonArray stages;
-    for (double s : *metrics->stageSeconds) stages.append(s);
+    for (double s : *metrics->stageSeconds) stages.append(RoundSeconds(s));
     o.insert("stageSeconds", stages);
   }
   return o;
@@ -137,6 +143,21 @@ std::optional<CycleMetrics> MetricsFromJson(const QJsonValue& value) {
   return m;
 }
 
+QJsonArray GapsToJson(const std::optional<CycleMetrics>& metrics) {
+  QJsonArray a;
+  if (metrics)
+    for (const FrameGap& g : metrics->gaps)
+      a.append(QJsonObject{{"fromSeconds", RoundSeconds(g.fromSeconds)}, {"toSeconds", RoundSeconds(g.toSeconds)}});
+  return a;
+}
+
+std::vector<FrameGap> GapsFromJson(const QJsonValue& value) {
+  std::vector<FrameGap> gaps;
+  for (const QJsonValue& v : value.toArray())
+    gaps.push_back({v.toObject().value("fromSeconds").toDouble(), v.toObject().value("toSeconds").toDouble()});
+  return gaps;
+}
+
 std::string_view VerdictJsonName(Verdict verdict) {
   for (const auto& [value, text] : VerdictNames)
     if (value == verdict) return text;
@@ -146,9 +167,10 @@ std::string_view VerdictJsonName(Verdict verdict) {
 QJsonObject ConformanceToJson(const CycleAnalysis& analysis) {
   QJsonArray checks;
   for (const Check& c : analysis.checks) {
+    const auto round = IsSecondsCheck(c.kind) ? RoundSeconds : RoundHundredths;
     QJsonObject o{{"check", ToName(CheckNames, c.kind)},
-                  {"value", c.value ? QJsonValue(*c.value) : QJsonValue(QJsonValue::Null)},
-                  {"limit", c.limit},
+                  {"value", c.value ? QJsonValue(round(*c.value)) : QJsonValue(QJsonValue::Null)},
+                  {"limit", round(c.limit)},
                   {"comparison", c.atLeast ? ">=" : "<="},
                   {"verdict", ToName(VerdictNames, c.verdict)}};
     checks.append(o);

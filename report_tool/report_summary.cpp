@@ -1,5 +1,6 @@
 #include "report_tool/report_summary.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -11,11 +12,39 @@ namespace {
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// The true duration: the record's, start to end; otherwise first to last sample.
+// The duration, first to last sample, as the analysis shown counts it.
 std::optional<double> DurationSeconds(const ReportAnalysis& analysis) {
-  if (analysis.record) return analysis.record->durationSeconds;
   if (analysis.analysis.metrics) return analysis.analysis.metrics->durationSeconds;
   return std::nullopt;
+}
+
+const char* BasisName(AnalysisBasis basis) {
+  switch (basis) {
+    case AnalysisBasis::ExactTimes: return "record";
+    case AnalysisBasis::RecordReportTimes: return "recordWithReportTimes";
+    case AnalysisBasis::ReportTimes: break;
+  }
+  return "reportTimes";
+}
+
+QJsonArray ClockStepsJson(const std::vector<ClockStep>& steps) {
+  QJsonArray a;
+  for (const ClockStep& s : steps) a.append(QJsonObject{{"atSeconds", MsToSeconds(s.atMs)}, {"stepSeconds", MsToSeconds(s.stepMs)}});
+  return a;
+}
+
+QJsonValue TodaysAnalysisJson(const std::optional<CycleAnalysis>& today) {
+  if (!today) return QJsonValue::Null;
+  return QJsonObject{{"summary", Text(OverallVerdictText(*today))},
+                     {"intervalsWithoutFrames", GapsToJson(today->metrics)},
+                     {"metrics", MetricsToJson(today->metrics)},
+                     {"conformance", ConformanceToJson(*today)}};
+}
+
+QJsonArray NotesJson(const ReportAnalysis& analysis) {
+  QJsonArray a;
+  for (const std::string& note : StoredAnalysisNotes(analysis)) a.append(Text(note));
+  return a;
 }
 
 }  // namespace
@@ -24,10 +53,9 @@ std::string ShowText(const ReportForExport& report, const ReportAnalysis& analys
   std::string text = "Отчет за:  " + report.cycleStamp + "\n" + "Описание:  " + report.description + "\n" +
                      "Отсчетов:  " + std::to_string(report.samples.RowCount) + "\n";
   if (const auto duration = DurationSeconds(analysis)) text += "Длительность:  " + DurationText(*duration) + "\n";
-  text += analysis.record ? "Запись цикла:  " + analysis.record->source + ", программа " +
-                                analysis.record->programVersion + "\n"
-                          : std::string("Записи цикла нет: анализ по данным отчета\n");
-  for (const std::string& line : AnalysisLines(analysis.analysis)) text += line + "\n";
+  if (analysis.record)
+    text += "Запись цикла:  " + analysis.record->source + ", программа " + analysis.record->programVersion + "\n";
+  for (const std::string& line : AnalysisLines(analysis)) text += line + "\n";
   return text;
 }
 
@@ -49,6 +77,11 @@ std::string ShowJson(const std::filesystem::path& file, const ReportForExport& r
       {"summary", Text(OverallVerdictText(analysis.analysis))},
       {"profile", ProfileToJson(analysis.analysis.profile)},
       {"metrics", MetricsToJson(analysis.analysis.metrics)},
-      {"conformance", conformance}};
+      {"intervalsWithoutFrames", GapsToJson(analysis.analysis.metrics)},
+      {"conformance", conformance},
+      {"analysisBasis", BasisName(analysis.basis)},
+      {"clockSteps", ClockStepsJson(analysis.clockSteps)},
+      {"todaysAnalysis", TodaysAnalysisJson(analysis.today)},
+      {"notes", NotesJson(analysis)}};
   return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }

@@ -52,7 +52,7 @@ bool Convert(const std::filesystem::path& file, const ToolArgs& args, const Anal
   }
   const ReportAnalysis analysis = AnalyseReport(report.samples, file, settings);
   const std::vector<std::string> analysisLines =
-      format == ExportFormat::Pdf ? AnalysisLines(analysis.analysis) : std::vector<std::string>{};
+      format == ExportFormat::Pdf ? AnalysisLines(analysis) : std::vector<std::string>{};
   if (const auto reason =
           WriteExport(report, format, out, analysisLines,
                       ExportMetadata(report.cycleStamp, report.description, analysis.record))) {

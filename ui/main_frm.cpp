@@ -82,7 +82,9 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::StartReader(const std::string& serialDevicePath) {
+  Collector.NewReadingSession();
   Reader = new COMTread(Link, *this, serialDevicePath);
+  Reader->ArrivalClock = services_.steadyClock;
   Reader->start();
   StartLinkWatch(Link.HidMode ? QString() : PortName);
 }
@@ -149,8 +151,7 @@ bool TMainFrm::LogSample(COMTread& reader) {
 void TMainFrm::AppendSample(const COMTread& reader) {
   if (closing_) return;
   Recorder.AppendSample({reader.Elapsed, reader.TrValue, reader.TiValue, reader.TeValue});
-  Collector.AddSample(reader.Elapsed * SecondsPerDay, reader.TrValue, reader.TiValue, reader.TeValue,
-                      Recorder.CurrentStage());
+  Collector.AddSample(reader.ArrivalMs, reader.TrValue, reader.TiValue, reader.TeValue, Recorder.CurrentStage());
   SampleAppended();
   RefreshAnalysis();
 }

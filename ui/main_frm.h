@@ -55,7 +55,8 @@ struct MainFrmServices {
   // Where to save an exported file: the proposed path and the dialog's file filter in, the chosen
   // path out (empty when cancelled). Empty: the system's save dialog.
   std::function<QString(const QString& proposed, const QString& filter)> askSavePath;
-  // Monotonic time for the link indication; empty: the steady clock.
+  // Monotonic time for the link indication and the samples' times (called on the reader's thread
+  // too); empty: the steady clock.
   std::function<std::chrono::milliseconds()> steadyClock;
 };
 
@@ -154,8 +155,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   // Cycle analysis.
   void CreateAnalysisMenu();
   void RefreshAnalysis();  // when the analysis window is open
-  CycleData LoadedCycleData() const;  // the loaded report's samples, with its record when it has one
-  CycleAnalysis CurrentAnalysis() const;  // of the data the chart shows, live or loaded
+  // Of the data the chart shows: the live cycle, or the loaded report with its record when it has one.
+  StoredCycleAnalysis CurrentAnalysis() const;
   std::optional<ThermalProfile> ShownProfile() const;
   void PaintProfileLines(Canvas& canvas) const;
   std::string LinkSource() const;

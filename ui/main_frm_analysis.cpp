@@ -7,8 +7,8 @@
 #include <QMenu>
 
 #include "analysis/analysis_settings.h"
+#include "analysis/analysis_text.h"
 #include "analysis/dialog/tanalysisfrm.h"
-#include "analysis/table_samples.h"
 #include "cycle/time_text.h"
 #include "platform/private_profile.h"
 #include "platform/system_files.h"
@@ -54,34 +54,30 @@ void TMainFrm::RefreshAnalysis() {
   QString subject;
   if (showingReport_) {
     subject = QStringLiteral("Отчет %1").arg(QString::fromStdString(Recorder.CycleStamp()));
-    if (!loadedRecord_) subject += QStringLiteral(" (записи анализа нет: только отсчеты отчета)");
   } else if (!Collector.Data().samples.empty()) {
     subject = QStringLiteral("Цикл %1").arg(QString::fromStdString(Recorder.CycleStamp()));
     if (Recorder.Recording()) subject += QStringLiteral(" (идет запись)");
   } else {
     subject = QStringLiteral("Нет данных цикла");
   }
-  AnalysisFrm->ShowAnalysis(subject, CurrentAnalysis());
+  const StoredCycleAnalysis analysis = CurrentAnalysis();
+  // What the analysis rests on (the record, or the report's times alone) and, when today's
+  // settings judge otherwise, their answer: under the subject, on lines of their own.
+  for (const std::string& note : StoredAnalysisNotes(analysis)) subject += QLatin1Char('\n') + QString::fromStdString(note);
+  AnalysisFrm->ShowAnalysis(subject, analysis.analysis);
 }
 
-CycleAnalysis TMainFrm::CurrentAnalysis() const {
-  // A live cycle is analysed in place; a loaded report's samples are made from the table first.
-  return showingReport_ ? AnalyseCycle(LoadedCycleData(), analysisSettings_)
-                        : AnalyseCycle(Collector.Data(), analysisSettings_);
-}
-
-CycleData TMainFrm::LoadedCycleData() const {
-  std::vector<CycleSample> samples = SamplesFromTable(Samples);
-  if (loadedRecord_) return CycleDataFromRecord(*loadedRecord_, std::move(samples));
-  CycleData data;
-  data.samples = std::move(samples);
-  return data;
+StoredCycleAnalysis TMainFrm::CurrentAnalysis() const {
+  if (!showingReport_) return {AnalyseCycle(Collector.Data(), analysisSettings_), std::nullopt, AnalysisBasis::ExactTimes, {}};
+  const std::optional<RecordedCycle> recorded =
+      loadedRecord_ ? std::optional<RecordedCycle>(RecordedCycleOf(*loadedRecord_)) : std::nullopt;
+  return AnalyseStoredCycle(Samples, recorded, analysisSettings_);
 }
 
 std::optional<ThermalProfile> TMainFrm::ShownProfile() const {
   if (showingReport_) {
     if (!loadedRecord_) return std::nullopt;  // a report alone does not tell its profile
-    return CycleDataFromRecord(*loadedRecord_, {}).ProfileInForce();  // no samples needed for the profile
+    return RecordedCycleOf(*loadedRecord_).cycle.ProfileInForce();
   }
   if (auto inForce = Collector.Data().ProfileInForce()) return inForce;
   const std::optional<ThermalProfile>& last = Collector.LastProfile();
@@ -117,7 +113,7 @@ void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {
   loadedRecord_ = ReadCycleRecord(RecordPathFor(reportPath));  // none, or malformed: the samples alone
   if (loadedRecord_) {
     // The panel shows the profile this report ran, not the last one received live.
-    const std::optional<ThermalProfile> profile = CycleDataFromRecord(*loadedRecord_, {}).ProfileInForce();
+    const std::optional<ThermalProfile> profile = RecordedCycleOf(*loadedRecord_).cycle.ProfileInForce();
     ApplyProfilePanel(profile ? ::ShowProfile(ProfileFrame(*profile)) : EmptyProfilePanel());
     panelShowsRecord_ = true;
   } else {

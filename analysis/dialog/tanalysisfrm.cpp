@@ -15,15 +15,18 @@ std::pair<QColor, QColor> VerdictColors(Verdict verdict) {
   switch (verdict) {
     case Verdict::Pass: return {QColor(0x2E, 0x7D, 0x32), Qt::white};
     case Verdict::Fail: return {QColor(0xC6, 0x28, 0x28), Qt::white};
+    case Verdict::Pending: return {QColor(0xE0, 0xE0, 0xE0), Qt::black};  // neutral: not decided yet
     case Verdict::Unknown: break;
   }
   return {QColor(0xFF, 0xB3, 0x00), Qt::black};
 }
 
 namespace {
-// A row's verdict as text colour on the table's white: the band's colour, darker for amber.
+// A row's verdict as text colour on the table's white: the band's colour, darker for amber and grey.
 QColor VerdictTextColor(Verdict verdict) {
-  return verdict == Verdict::Unknown ? QColor(0x80, 0x60, 0x00) : VerdictColors(verdict).first;
+  if (verdict == Verdict::Unknown) return QColor(0x80, 0x60, 0x00);
+  if (verdict == Verdict::Pending) return QColor(0x60, 0x60, 0x60);
+  return VerdictColors(verdict).first;
 }
 }  // namespace
 

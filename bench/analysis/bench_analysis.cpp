@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "analysis/conformance.h"
-#include "analysis/table_samples.h"
+#include "analysis/stored_analysis.h"
 #include "cycle/time_text.h"
 #include "tests/analysis/synthetic_curves.h"
 
@@ -22,8 +22,8 @@ int TempAt(int second, int channel) {
 CycleData DayCycle() {
   CycleData cycle;
   cycle.samples.reserve(DaySamples);
-  for (int s = 0; s < DaySamples; ++s) cycle.samples.push_back({s + 0.003 * (s % 7), {TempAt(s, 0), TempAt(s, 1), TempAt(s, 2)}});
-  for (int s = 0; s < DaySamples; s += 200) cycle.stageChanges.push_back({static_cast<double>(s), s / 200 % 6});
+  for (int s = 0; s < DaySamples; ++s) cycle.samples.push_back({s * 1000LL + 3 * (s % 7), {TempAt(s, 0), TempAt(s, 1), TempAt(s, 2)}});
+  for (int s = 0; s < DaySamples; s += 200) cycle.stageChanges.push_back({s * 1000LL, s / 200 % 6});
   cycle.profileAtStart = StandardProfile();
   return cycle;
 }
@@ -35,22 +35,18 @@ void BM_AnalyseDayCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyseDayCycle)->Unit(benchmark::kMillisecond);
 
-// What the window does for a loaded report: the table's rows to samples (hours unwrapped), then the analysis.
+// What the window, the export and lorn-report do for a loaded report without its record: the
+// table's rows to samples (hours unwrapped), then the analysis.
 void BM_AnalyseDayTable(benchmark::State& state) {
   const CycleData cycle = DayCycle();
   LStorage table;
   table.SetColumns(SampleColumnTypes, 4);
   for (std::int32_t r = 0; r < DaySamples; ++r) {
-    table.SetDateTime(ColTime, r, std::fmod(cycle.samples[r].seconds, 3600) / SecondsPerDay);
+    table.SetDateTime(ColTime, r, std::fmod(cycle.samples[r].Seconds(), 3600) / SecondsPerDay);
     std::int32_t* row = table.Row(r);
     for (int c = 0; c < 3; ++c) row[1 + c] = cycle.samples[r].temps[c];
   }
-  for (auto _ : state) {
-    CycleData data;
-    data.samples = SamplesFromTable(table);
-    data.profileAtStart = cycle.profileAtStart;
-    benchmark::DoNotOptimize(AnalyseCycle(data, {}));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(AnalyseStoredCycle(table, std::nullopt, {}));
   state.SetItemsProcessed(state.iterations() * DaySamples);
 }
 BENCHMARK(BM_AnalyseDayTable)->Unit(benchmark::kMillisecond);

@@ -71,7 +71,7 @@ BENCHMARK(BM_CsvAgainstPandas)->Arg(100000)->Unit(benchmark::kMillisecond)->Iter
 // The record of a one-minute cycle, as the window leaves it beside each report.
 std::string RecordJson() {
   CycleData cycle;
-  for (int s = 0; s < 60; ++s) cycle.samples.push_back({static_cast<double>(s), {20 + 3 * s, 25 + 2 * s, 30 + s}});
+  for (int s = 0; s < 60; ++s) cycle.samples.push_back({s * 1000LL, {20 + 3 * s, 25 + 2 * s, 30 + s}});
   const double start = 45366.5;
   return CycleRecordToJson(
       MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7", "x.xls", start, start + 60 / 86400.0));

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "platform/serial_port.h"
@@ -141,7 +142,13 @@ void COMTread::RunHandOff() {
   pendingHandOff_.store(HandOffKind::None, std::memory_order_release);
 }
 
-void COMTread::SyncStatus() { HandOff(HandOffKind::Status); }
+void COMTread::SyncStatus() {
+  const std::chrono::milliseconds now =
+      ArrivalClock ? ArrivalClock()
+                   : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  ArrivalMs = now.count();
+  HandOff(HandOffKind::Status);
+}
 
 void COMTread::LogSample() {
   if (StopRequested()) return;

@@ -13,7 +13,9 @@
 #include <QPointer>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +44,14 @@ class COMTread final : public QThread, private PacketHandoff {
   // True while one of this reader's hand-offs runs (window thread only).
   bool InHandoff() const { return handoffDepth_ > 0; }
 
+  // When the current status frame arrived on this thread, in milliseconds of ArrivalClock: stamped
+  // before it is handed to the window, so a busy window does not delay its time.
+  std::int64_t ArrivalMs = 0;
+  // The monotonic clock of ArrivalMs, called on the reader's thread; set before start(). Empty:
+  // the steady clock.
+  std::function<std::chrono::milliseconds()> ArrivalClock;
   // The current sample, filled by ReaderHost::LogSample and read by ReaderHost::AppendSample.
-  double Elapsed = 0;  // days since the start of the cycle
+  double Elapsed = 0;  // days since the start of the cycle, on the wall clock (the report's time)
   std::int32_t TrValue = 0;
   std::int32_t TiValue = 0;
   std::int32_t TeValue = 0;

@@ -26,7 +26,7 @@ inline std::vector<CycleSample> SampleCurve(const std::vector<Corner>& corners, 
   std::vector<CycleSample> samples;
   for (double t : times) {
     const int tr = static_cast<int>(std::lround(TempAt(corners, t)));
-    samples.push_back({t, {tr, tr - 10, 25}});
+    samples.push_back({SecondsToMs(t), {tr, tr - 10, 25}});
   }
   return samples;
 }

@@ -14,7 +14,7 @@ const AnalysisRow* Find(const std::vector<AnalysisRow>& rows, const std::string&
 
 TEST(AnalysisText, RowsOfAStandardCycle) {
   CycleData cycle = CycleOf(SampleCurve(ReflowCorners, IrregularTimes(260)), StandardProfile(150, 60, 217, 60));
-  cycle.stageChanges = {{0, 0}, {65, 1}};
+  cycle.stageChanges = {{0, 0}, {65000, 1}};
   const CycleAnalysis a = AnalyseCycle(cycle, {});
   const std::vector<AnalysisRow> rows = AnalysisRows(a);
   EXPECT_EQ(rows.front(), (AnalysisRow{"Профиль", "Стандартный: Ta = 150 °C, ta = 60 c, Tп = 217 °C, tп = 60 c, To = 50 °C", {}, {}}));

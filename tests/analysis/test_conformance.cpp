@@ -119,7 +119,7 @@ TEST(AnalysisSettings, ReadFromParamIni) {
   EXPECT_EQ(d.conformance.channel, ChannelTr);
   EXPECT_DOUBLE_EQ(d.conformance.maxHeatingRate, 3);
   EXPECT_DOUBLE_EQ(d.conformance.maxCoolingRate, 6);
-  EXPECT_DOUBLE_EQ(d.metrics.rateWindowSeconds, 4);
+  EXPECT_DOUBLE_EQ(d.metrics.rateWindowSeconds, MetricsSettings{}.rateWindowSeconds);
   EXPECT_DOUBLE_EQ(d.metrics.gapSeconds, 3);
 
   std::ofstream(ini, std::ios::binary) << "[Настройки]\r\nПорт_подключения=COM3\r\n[Анализ_цикла]\r\nКанал= te \r\n"
@@ -130,7 +130,7 @@ TEST(AnalysisSettings, ReadFromParamIni) {
   EXPECT_DOUBLE_EQ(s.conformance.maxHeatingRate, 2.5);  // decimal comma
   EXPECT_DOUBLE_EQ(s.conformance.maxCoolingRate, 6);    // not a number: default
   EXPECT_DOUBLE_EQ(s.conformance.timeTolerance, 5.5);
-  EXPECT_DOUBLE_EQ(s.metrics.rateWindowSeconds, 4);     // a zero window: default
+  EXPECT_DOUBLE_EQ(s.metrics.rateWindowSeconds, MetricsSettings{}.rateWindowSeconds);  // zero: default
   EXPECT_DOUBLE_EQ(s.metrics.gapSeconds, 3);            // a zero pause: default
   EXPECT_DOUBLE_EQ(s.conformance.dryingOverheat, 10);   // negative: default
   EXPECT_DOUBLE_EQ(s.metrics.activationBand, 8);

@@ -12,22 +12,25 @@ TEST(CycleCollector, ProfilesStagesAndSamplesOfOneCycle) {
   collector.OnProfile(DryingProfile(120, 600));
   collector.OnProfile(StandardProfile());  // the last one before the start is in force
   collector.StartCycle();
-  collector.AddSample(0.01, 20, 21, 22, 1);
-  collector.AddSample(1.02, 22, 21, 22, 1);
+  EXPECT_TRUE(collector.Data().running);
+  // Arrival times on a monotonic clock of any origin: the cycle's times count from its first sample.
+  collector.AddSample(500'010, 20, 21, 22, 1);
+  collector.AddSample(501'020, 22, 21, 22, 1);
   collector.OnProfile(AcceleratedProfile(60, 60, 60));  // noted at the latest sample's time
-  collector.AddSample(2.03, 24, 22, 22, 2);
-  collector.AddSample(3.01, 26, 23, 22, 2);
+  collector.AddSample(502'030, 24, 22, 22, 2);
+  collector.AddSample(503'010, 26, 23, 22, 2);
   collector.EndCycle();
+  EXPECT_FALSE(collector.Data().running);
   collector.OnProfile(DryingProfile(100, 60));  // after the end: the next cycle's
   collector.AddSample(4, 0, 0, 0, 3);
 
   const CycleData& d = collector.Data();
   EXPECT_EQ(d.profileAtStart, StandardProfile());
   ASSERT_EQ(d.profilesDuring.size(), 1u);
-  EXPECT_EQ(d.profilesDuring[0], (TimedProfile{1.02, AcceleratedProfile(60, 60, 60)}));
-  EXPECT_EQ(d.stageChanges, (std::vector<StageChange>{{0.01, 1}, {2.03, 2}}));
+  EXPECT_EQ(d.profilesDuring[0], (TimedProfile{1010, AcceleratedProfile(60, 60, 60)}));
+  EXPECT_EQ(d.stageChanges, (std::vector<StageChange>{{0, 1}, {2020, 2}}));
   ASSERT_EQ(d.samples.size(), 4u);
-  EXPECT_EQ(d.samples[3].temps, (std::array<int, 3>{26, 23, 22}));
+  EXPECT_EQ(d.samples[3], (CycleSample{3000, {26, 23, 22}}));
   EXPECT_EQ(collector.LastProfile(), DryingProfile(100, 60));
 
   collector.StartCycle();  // a new cycle starts empty, with the latest profile

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/cycle_metrics.h"
 #include "analysis/table_samples.h"
 #include "cycle/time_text.h"
@@ -45,23 +47,28 @@ TEST(CycleMetrics, WithoutAProfileOnlyTheProfileFreeMetricsExist) {
   EXPECT_FALSE(ComputeMetrics(CycleData{}, {}));
 }
 
-TEST(CycleMetrics, RateWindowIsRealTimeNotRows) {
-  // Samples every 0.25 s, flat at 100 °C, one jump of 8 °C between two rows, then flat again.
-  // Over a 4 s window that is 2 °C/s; over four rows (1 s) it would read 8 °C/s.
+TEST(CycleMetrics, RateIsTheSlopeOverAWindowOfRealTime) {
+  // Samples every 0.25 s: 100 °C for 5 s, up 1 °C a row (4 °C/s) for 10 s, then 140 °C again.
+  // Per row that is 1 °C; per second of real time 4.
   std::vector<CycleSample> samples;
-  for (int k = 0; k <= 80; ++k) samples.push_back({k * 0.25, {k <= 40 ? 100 : 108, 0, 0}});
-  const std::optional<RateExtremes> rates = MaxRates(samples, ChannelTr, 4);
+  for (int k = 0; k <= 100; ++k) samples.push_back({k * 250, {100 + std::clamp(k - 20, 0, 40), 0, 0}});
+  const std::optional<RateExtremes> rates = MaxRates(samples, ChannelTr, 4000);
   ASSERT_TRUE(rates);
-  EXPECT_DOUBLE_EQ(rates->maxHeating, 2);
-  EXPECT_DOUBLE_EQ(rates->maxCooling, 0);
+  EXPECT_NEAR(rates->maxHeating, 4, 1e-9);
+  EXPECT_NEAR(rates->maxCooling, 0, 1e-9);
+  // A single jump is spread over the window by the fit: 8 °C between two rows of a 4 s window
+  // (17 samples) reads far below 8 °C per 0.25 s, and at most 8 / 4 * 1.5.
+  std::vector<CycleSample> step;
+  for (int k = 0; k <= 80; ++k) step.push_back({k * 250, {k <= 40 ? 100 : 108, 0, 0}});
+  EXPECT_LE(MaxRates(step, ChannelTr, 4000)->maxHeating, 3);
   // Samples spanning less than one window give no rate at all.
-  samples.resize(15);  // 0 .. 3.5 s
-  EXPECT_FALSE(MaxRates(samples, ChannelTr, 4));
+  samples.resize(16);  // 0 .. 3.75 s
+  EXPECT_FALSE(MaxRates(samples, ChannelTr, 4000));
 }
 
 TEST(CycleMetrics, ThresholdCrossingsTable) {
   // One rising and one falling segment: 0 °C at 0 s, 100 °C at 10 s, 0 °C at 20 s.
-  const std::vector<CycleSample> samples{{0, {0, 0, 0}}, {10, {100, 0, 0}}, {20, {0, 0, 0}}};
+  const std::vector<CycleSample> samples{{0, {0, 0, 0}}, {10000, {100, 0, 0}}, {20000, {0, 0, 0}}};
   struct Case {
     double low, high, seconds;
   } cases[] = {
@@ -77,7 +84,7 @@ TEST(CycleMetrics, ThresholdCrossingsTable) {
 
 TEST(CycleMetrics, StageDurationsFromChangesUntilTheLastSample) {
   CycleData cycle = CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)));
-  cycle.stageChanges = {{0, 0}, {60, 1}, {125, 2}, {200, 9}, {210, 3}};  // 9 is no stage of the table
+  cycle.stageChanges = {{0, 0}, {60000, 1}, {125000, 2}, {200000, 9}, {210000, 3}};  // 9 is no stage of the table
   const std::optional<CycleMetrics> m = ComputeMetrics(cycle, {});
   ASSERT_TRUE(m && m->stageSeconds);
   const std::array<double, ProfileStageCount> expected{60, 65, 75, 50, 0, 0};
@@ -86,10 +93,10 @@ TEST(CycleMetrics, StageDurationsFromChangesUntilTheLastSample) {
 
 TEST(CycleMetrics, IntervalsWithoutFramesAreGapsLongerThanTheThreshold) {
   std::vector<CycleSample> samples;
-  for (double t : {0.0, 1.0, 2.0, 5.0, 6.0, 6.5, 20.0, 21.0}) samples.push_back({t, {20, 20, 20}});
-  // 2 -> 5 is exactly the threshold: not a gap.
-  EXPECT_EQ(FindGaps(samples, 3), (std::vector<FrameGap>{{6.5, 20}}));
-  EXPECT_EQ(FindGaps(samples, 2), (std::vector<FrameGap>{{2, 5}, {6.5, 20}}));
+  for (std::int64_t t : {0, 1000, 2000, 5000, 6000, 6500, 9501, 21000}) samples.push_back({t, {20, 20, 20}});
+  // 2 -> 5 s is exactly the pause: not a gap; 6.5 -> 9.501 s is one millisecond longer: a gap.
+  EXPECT_EQ(FindGaps(samples, 3000), (std::vector<FrameGap>{{6.5, 9.501}, {9.501, 21}}));
+  EXPECT_EQ(FindGaps(samples, 2000), (std::vector<FrameGap>{{2, 5}, {6.5, 9.501}, {9.501, 21}}));
 }
 
 TEST(CycleMetrics, CycleLongerThanAnHourFromAReportTableWithWrappedTimes) {
@@ -99,27 +106,23 @@ TEST(CycleMetrics, CycleLongerThanAnHourFromAReportTableWithWrappedTimes) {
   LStorage table;
   table.SetColumns(SampleColumnTypes, 4);
   for (std::int32_t r = 0; r < static_cast<std::int32_t>(truth.size()); ++r) {
-    table.SetDateTime(ColTime, r, std::fmod(truth[r].seconds, 3600) / SecondsPerDay);
+    table.SetDateTime(ColTime, r, std::fmod(truth[r].Seconds(), 3600) / SecondsPerDay);
     std::int32_t* row = table.Row(r);
     row[ColTr] = truth[r].temps[0];
     row[ColTi] = truth[r].temps[1];
     row[ColTe] = truth[r].temps[2];
   }
-  const std::vector<CycleSample> samples = SamplesFromTable(table);
-  ASSERT_EQ(samples.size(), truth.size());
-  EXPECT_NEAR(samples.back().seconds, 4100, 1e-6);
+  const TableSamples fromTable = SamplesFromTable(table);
+  const std::vector<CycleSample>& samples = fromTable.samples;
+  EXPECT_EQ(samples, truth);
+  EXPECT_TRUE(fromTable.clockSteps.empty());
 
   const std::optional<CycleMetrics> m = ComputeMetrics(CycleOf(samples, DryingProfile(120, 4000)), {});
   ASSERT_TRUE(m);
   EXPECT_NEAR(m->durationSeconds, 4100, 1e-6);
   EXPECT_NEAR(*m->channels[ChannelTr].secondsAtDrying, 4005, 1e-6);
-  EXPECT_NEAR(*m->channels[ChannelTr].maxCoolingRate, 2, 1e-9);
+  EXPECT_EQ(*m->channels[ChannelTr].maxCoolingRate, 2);
   EXPECT_TRUE(m->gaps.empty());  // the hour boundary is no interval without frames
-}
-
-TEST(CycleMetrics, UnwrapHoursLeavesTrueTimesAlone) {
-  EXPECT_EQ(UnwrapHours({0, 1800, 3599, 0, 1, 3599, 2}), (std::vector<double>{0, 1800, 3599, 3600, 3601, 7199, 7202}));
-  EXPECT_EQ(UnwrapHours({0, 3600, 7300}), (std::vector<double>{0, 3600, 7300}));
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ class CycleRecordTest : public ::testing::Test {
   // stage changes and one interval without frames (samples 100 .. 110 s missing).
   static CycleRecord SampleRecord() {
     CycleData cycle = CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)), StandardProfile());
-    std::erase_if(cycle.samples, [](const CycleSample& s) { return s.seconds > 100 && s.seconds < 110; });
-    cycle.profilesDuring = {{12, AcceleratedProfile(60, 60, 90)}};
-    cycle.stageChanges = {{0, 0}, {60, 1}, {125, 2}, {210, 3}};
+    std::erase_if(cycle.samples, [](const CycleSample& s) { return s.ms > 100'000 && s.ms < 110'000; });
+    cycle.profilesDuring = {{12'000, AcceleratedProfile(60, 60, 90)}};
+    cycle.stageChanges = {{0, 0}, {60'000, 1}, {125'000, 2}, {210'000, 3}};
     const CycleAnalysis analysis = AnalyseCycle(cycle, {});
     return MakeCycleRecord(cycle, analysis, "COM7", "2024.03.15 14.05.09.xls", LocalDays(2024, 3, 15, 14, 5, 9.123),
                            LocalDays(2024, 3, 15, 14, 9, 30.623));
@@ -49,7 +49,7 @@ TEST_F(CycleRecordTest, WrittenAndReadBackWhole) {
   ASSERT_TRUE(written.analysis.metrics);
   ASSERT_EQ(written.analysis.metrics->gaps, (std::vector<FrameGap>{{100, 110}}));
   EXPECT_EQ(written.analysis.verdict, Verdict::Pass);
-  EXPECT_DOUBLE_EQ(written.durationSeconds, 261.5);
+  EXPECT_DOUBLE_EQ(written.durationSeconds, 260);  // first to last sample, as the metrics count it
 
   const fs::path path = RecordPathFor(dir_ / "2024.03.15 14.05.09.xls");
   EXPECT_EQ(path.filename(), "2024.03.15 14.05.09.json");
@@ -57,13 +57,14 @@ TEST_F(CycleRecordTest, WrittenAndReadBackWhole) {
 
   const std::optional<CycleRecord> read = ReadCycleRecord(path);
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->formatVersion, 1);
+  EXPECT_EQ(read->formatVersion, 2);
   EXPECT_EQ(read->programVersion, ProgramVersion());
   EXPECT_EQ(read->source, "COM7");
   EXPECT_EQ(read->reportName, "2024.03.15 14.05.09.xls");
   EXPECT_NEAR(read->startDateTime, written.startDateTime, 0.5 / MillisecondsPerDay);
   EXPECT_NEAR(read->endDateTime, written.endDateTime, 0.5 / MillisecondsPerDay);
-  EXPECT_DOUBLE_EQ(read->durationSeconds, 261.5);
+  EXPECT_DOUBLE_EQ(read->durationSeconds, 260);
+  EXPECT_EQ(read->sampleMs, written.sampleMs);
   EXPECT_EQ(read->profileAtStart, StandardProfile());
   EXPECT_EQ(read->profilesDuring, written.profilesDuring);
   EXPECT_EQ(read->stageChanges, written.stageChanges);
@@ -76,7 +77,7 @@ TEST_F(CycleRecordTest, WrittenAndReadBackWhole) {
   // The text a person or another tool reads.
   std::ifstream in(path);
   const std::string json((std::istreambuf_iterator<char>(in)), {});
-  for (const char* fragment : {"\"formatVersion\": 1", "\"programVersion\": \"2.2.0\"", "\"source\": \"COM7\"",
+  for (const char* fragment : {"\"formatVersion\": 2", "\"programVersion\": \"2.2.0\"", "\"source\": \"COM7\"",
                                "\"start\": \"2024-03-15T14:05:09.123", "\"kind\": \"standard\"", "\"Tp\": 217",
                                "\"fromSeconds\": 100", "\"verdict\": \"pass\""})
     EXPECT_NE(json.find(fragment), std::string::npos) << fragment;
@@ -88,10 +89,10 @@ TEST_F(CycleRecordTest, TrueDurationOfACycleLongerThanAnHour) {
   const CycleData cycle = CycleOf(SampleCurve(DryingCorners, EvenTimes(4100)), DryingProfile(120, 4000));
   const CycleRecord r = MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "USB", "2024.03.15 23.30.00.xls",
                                         LocalDays(2024, 3, 15, 23, 30, 0), LocalDays(2024, 3, 16, 0, 38, 20.5));
-  EXPECT_DOUBLE_EQ(r.durationSeconds, 4100.5);  // the report's time column would read 08:20
+  EXPECT_DOUBLE_EQ(r.durationSeconds, 4100);  // the report's time column would read 08:20
   const std::optional<CycleRecord> read = CycleRecordFromJson(CycleRecordToJson(r));
   ASSERT_TRUE(read);
-  EXPECT_DOUBLE_EQ(read->durationSeconds, 4100.5);
+  EXPECT_DOUBLE_EQ(read->durationSeconds, 4100);
   EXPECT_NEAR(read->analysis.metrics->channels[ChannelTr].secondsAtDrying.value(), 4005, 1e-9);
   EXPECT_EQ(read->analysis.verdict, Verdict::Pass);
   EXPECT_EQ(read->source, "USB");
@@ -112,7 +113,7 @@ TEST_F(CycleRecordTest, NoProfileIsRecordedAsNone) {
 TEST_F(CycleRecordTest, MalformedRecordsAreNoRecord) {
   const std::string valid = CycleRecordToJson(SampleRecord());
   std::string otherVersion = valid;
-  otherVersion.replace(otherVersion.find("\"formatVersion\": 1"), 18, "\"formatVersion\": 2");
+  otherVersion.replace(otherVersion.find("\"formatVersion\": 2"), 18, "\"formatVersion\": 3");
   const std::string cases[] = {
       "", "not json", "[]", "{}", "{\"format\": \"lorn-cycle-record\"}", "{\"format\": \"other\", \"formatVersion\": 1}",
       otherVersion, valid.substr(0, valid.size() / 2), std::string("\x00\xff\xfe{", 4),

@@ -146,7 +146,7 @@ TEST_F(ReportFolder, ListNewestFirstWithTheDescriptions) {
 TEST_F(ReportFolder, TheRecordOfACycleGivesDurationVerdictAndFacts) {
   const CycleData cycle = CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)), StandardProfile());
   std::vector<SampleRow> rows;
-  for (const CycleSample& s : cycle.samples) rows.push_back({static_cast<int>(s.seconds), s.temps[0], s.temps[1], s.temps[2]});
+  for (const CycleSample& s : cycle.samples) rows.push_back({static_cast<int>(s.ms / 1000), s.temps[0], s.temps[1], s.temps[2]});
   dir.Write("2024.03.22 07.00.00.xls", ReportBytes(rows, "С записью"));
   const double start = 45373.0 + 7.0 / 24;
   const CycleRecord record = MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7", "2024.03.22 07.00.00.xls",
@@ -157,10 +157,10 @@ TEST_F(ReportFolder, TheRecordOfACycleGivesDurationVerdictAndFacts) {
   const QJsonObject listed = QJsonDocument::fromJson(RunTool({"list", Q(dir.Path()), "--json"}).out.toUtf8())
                                  .array()[0].toObject();
   EXPECT_EQ(listed["name"].toString(), QStringLiteral("2024.03.22 07.00.00"));
-  EXPECT_DOUBLE_EQ(listed["durationSeconds"].toDouble(), 261.5);
+  EXPECT_DOUBLE_EQ(listed["durationSeconds"].toDouble(), 260);  // first to last sample
   EXPECT_EQ(listed["verdict"].toString(), QStringLiteral("pass"));
   EXPECT_TRUE(RunTool({"list", Q(dir.Path())}).out.startsWith(
-      QString::fromUtf8("2024.03.22\t07:00:00\t0:04:22\tнорма\tС записью\n")));
+      QString::fromUtf8("2024.03.22\t07:00:00\t0:04:20\tнорма\tС записью\n")));
 
   const ToolRun show = RunTool({"show", Q(Report("2024.03.22 07.00.00")), "--json"});
   EXPECT_EQ(show.exitCode, 0) << show.err.toStdString();
@@ -172,7 +172,7 @@ TEST_F(ReportFolder, TheRecordOfACycleGivesDurationVerdictAndFacts) {
 
   ASSERT_EQ(RunTool({"csv", Q(Report("2024.03.22 07.00.00"))}).exitCode, 0);
   const std::string csv = ReadAll(dir.Path() / "2024.03.22 07.00.00.csv");
-  for (const char* line : {"# Источник,\"COM7\"\r\n", "# Длительность, с,\"261.5\"\r\n", "# Итог,\"Соответствует профилю\"\r\n"}) {
+  for (const char* line : {"# Источник,\"COM7\"\r\n", "# Длительность, с,\"260\"\r\n", "# Итог,\"Соответствует профилю\"\r\n"}) {
     EXPECT_NE(csv.find(line), std::string::npos) << line;
   }
 
@@ -181,6 +181,32 @@ TEST_F(ReportFolder, TheRecordOfACycleGivesDurationVerdictAndFacts) {
   const QString second = RunPdfTool("pdftotext", {"-f", "2", "-l", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
   EXPECT_TRUE(second.contains(QString::fromUtf8("Соответствует профилю"))) << second.toStdString();
   EXPECT_TRUE(second.contains(QString::fromUtf8("Пик Tr не ниже Tп"))) << second.toStdString();
+}
+
+// Without a record the report's own times are analysed, and show says so: the intervals without
+// frames are there under the record's name, and a clock set back is noted, not taken for an hour.
+TEST_F(ReportFolder, WithoutARecordShowAnalysesTheReportsTimesAndSaysSo) {
+  std::vector<SampleRow> rows;
+  for (int t : {0, 1, 2, 3, 6, 7, 8, 9, 13, 14, 4, 5}) rows.push_back({t, 20 + t, 20, 20});  // 3 s: no gap; 4 s: a gap
+  dir.Write("2024.03.22 08.00.00.xls", ReportBytes(rows, "Без записи"));
+  const ToolRun show = RunTool({"show", Q(Report("2024.03.22 08.00.00")), "--json"});
+  ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
+  const QJsonObject shown = QJsonDocument::fromJson(show.out.toUtf8()).object();
+  EXPECT_FALSE(shown["record"].toBool());
+  EXPECT_EQ(shown["analysisBasis"].toString(), QStringLiteral("reportTimes"));
+  const QJsonArray gaps = shown["intervalsWithoutFrames"].toArray();
+  ASSERT_EQ(gaps.size(), 1);
+  EXPECT_EQ(gaps[0].toObject()["fromSeconds"].toDouble(), 9);
+  EXPECT_EQ(gaps[0].toObject()["toSeconds"].toDouble(), 13);
+  const QJsonArray steps = shown["clockSteps"].toArray();
+  ASSERT_EQ(steps.size(), 1);
+  EXPECT_EQ(steps[0].toObject()["atSeconds"].toDouble(), 15);  // 14 s, then one step of 1 s
+  EXPECT_EQ(steps[0].toObject()["stepSeconds"].toDouble(), -10);
+  EXPECT_EQ(shown["durationSeconds"].toDouble(), 16);
+  EXPECT_TRUE(shown["todaysAnalysis"].isNull());
+  const QString text = RunTool({"show", Q(Report("2024.03.22 08.00.00"))}).out;
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Записи цикла нет: анализ по времени отчета (целые секунды)"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Часы переведены назад на 10 с на 0:00:15 цикла"))) << text.toStdString();
 }
 
 TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {

@@ -22,14 +22,20 @@ class AnalysisWindowTest : public SerialWindowTest {
     pty.Write(EncodeFrame(1, 30, ProfilePayload(p)));
     ASSERT_TRUE(WaitFor([&] { return frm->Label[8]->text() == QString::fromUtf8(label8); }));
   }
+  // Both clocks at `seconds` after the start: the wall clock of the report, the monotonic one of
+  // the samples' times.
+  void At(double seconds) {
+    now = TestStart + seconds * OneSecond;
+    steadyMs = std::llround(seconds * 1000);
+  }
   // A short cycle: three samples at 0, 1 and 7 s (no frame for 6 s), ended at 8 s.
   void RunCycle() {
     Status(0x04, 25, 26, 24, 1);
-    now = TestStart + OneSecond;
+    At(1);
     Status(0x04, 100, 90, 80, 2);
-    now = TestStart + 7 * OneSecond;
+    At(7);
     Status(0x04, 245, 230, 200, 3);
-    now = TestStart + 8 * OneSecond;
+    At(8);
     Status(0x00, 30, 30, 30, 0);
   }
   std::filesystem::path RecordPath() const { return RecordPathFor(ReportPath().toStdString()); }
@@ -52,12 +58,13 @@ TEST_F(AnalysisWindowTest, RecordBesideTheKeptReport) {
   EXPECT_EQ(r->source, "COM201");
   EXPECT_EQ(r->reportName, "2024.03.15 14.05.09.xls");
   EXPECT_NEAR(r->startDateTime, TestStart, 1e-3 / SecondsPerDay);
-  EXPECT_NEAR(r->durationSeconds, 8, 1e-3);
+  EXPECT_EQ(r->durationSeconds, 7);  // first to last sample
   ASSERT_TRUE(r->profileAtStart);
   EXPECT_EQ(r->profileAtStart->kind, ProfileKind::Standard);
   EXPECT_EQ(r->profileAtStart->meltingTemp, 240);
   ASSERT_EQ(r->stageChanges.size(), 3u);
-  EXPECT_NEAR(r->stageChanges[2].seconds, 7, 1e-3);
+  EXPECT_EQ(r->stageChanges[2].ms, 7000);
+  EXPECT_EQ(r->sampleMs, (std::vector<std::int64_t>{0, 1000, 7000}));
   EXPECT_EQ(r->stageChanges[2].stage, 3);
   ASSERT_TRUE(r->analysis.metrics);
   ASSERT_EQ(r->analysis.metrics->gaps.size(), 1u);  // 1 .. 7 s without frames
@@ -87,10 +94,11 @@ TEST_F(AnalysisWindowTest, AnalysisWindowFollowsTheLiveCycleAndProfileLinesAreAn
   EXPECT_FALSE(frm->AnalysisFrm->isModal());
   EXPECT_EQ(frm->AnalysisFrm->SubjectLabel->text(), QStringLiteral("Цикл 2024.03.15 14:05:09 (идет запись)"));
   EXPECT_EQ(TableValue(QStringLiteral("Tr: пик")), QStringLiteral("25 °C"));
-  now = TestStart + OneSecond;
+  At(1);
   Status(0x04, 130, 120, 110, 2);
   EXPECT_EQ(TableValue(QStringLiteral("Tr: пик")), QStringLiteral("130 °C"));
-  EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text(), QStringLiteral("Не соответствует профилю"));
+  // Peak and holds may still come while the cycle runs: pending, not failed.
+  EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text(), QStringLiteral("Цикл идет: проверки, которые еще могут выполниться, ожидают"));
 
   // The target lines are off by default; the option draws Tп (240 °C) in blue across the plot.
   const auto bluePixelAtTp = [&] {
@@ -118,11 +126,13 @@ TEST_F(AnalysisWindowTest, LoadedReportShowsItsRecordsProfileOrItsSamplesAlone) 
   report.write(body.data(), static_cast<qint64>(body.size()));
   report.close();
   CycleData dried;
+  for (int s = 0; s <= 4000; s += 10) dried.samples.push_back({s * 1000LL, {110, 100, 90}});
   dried.profileAtStart = ThermalProfile{ProfileKind::Drying};
   dried.profileAtStart->dryingTemp = 110;
   dried.profileAtStart->dryingTime = 3600;
   ASSERT_TRUE(WriteCycleRecord(RecordPathFor(ReportPath("2024.03.15 10.00.00").toStdString()),
-                               MakeCycleRecord(dried, {}, "COM201", "2024.03.15 10.00.00.xls", TestStart, TestStart + 1)));
+                               MakeCycleRecord(dried, AnalyseCycle(dried, {}), "COM201", "2024.03.15 10.00.00.xls",
+                                               TestStart, TestStart + 1)));
 
   AcceptNextDialog();
   frm->N4Click();
@@ -155,7 +165,7 @@ TEST_F(AnalysisWindowTest, LoadedReportShowsItsRecordsProfileOrItsSamplesAlone) 
   EXPECT_EQ(frm->GroupBox1->title(), QStringLiteral(" Параметры ТП: Стандарт. "));
   EXPECT_EQ(frm->Label[12]->text(), QStringLiteral("Ta = 150 °C"));
   EXPECT_EQ(frm->AnalysisFrm->SubjectLabel->text(),
-            QStringLiteral("Отчет 2024.03.15 14:05:09 (записи анализа нет: только отсчеты отчета)"));
+            QStringLiteral("Отчет 2024.03.15 14:05:09\nЗаписи цикла нет: анализ по времени отчета (целые секунды)"));
   EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text(), QStringLiteral("Соответствие профилю оценить нельзя: профиль не получен"));
 }
 

@@ -374,8 +374,10 @@ TEST_F(SerialWindowTest, ALinkLostMidCycleComesBackByItselfAndTheCycleGoesOn) {
   EXPECT_EQ(Panel(1), QStringLiteral("OK"));  // still recording
   EXPECT_TRUE(frm->N3->isChecked());
 
-  // Ten seconds later it is back, under the same COM name; nobody clicks anything.
+  // Ten seconds later it is back, under the same COM name; nobody clicks anything. (The wall
+  // clock gives the report's times, the monotonic one the samples' exact times.)
   now = TestStart + 10 * OneSecond;
+  steadyMs = 10'000;
   PseudoTerminal returned;
   LinkPort(201, returned.SlavePath());
   line = &returned;
@@ -387,6 +389,7 @@ TEST_F(SerialWindowTest, ALinkLostMidCycleComesBackByItselfAndTheCycleGoesOn) {
   EXPECT_EQ(Panel(0), QStringLiteral("COM201"));
 
   now = TestStart + 11 * OneSecond;
+  steadyMs = 11'000;
   Status(0x00, 0, 0, 0);  // the cycle ends
   ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));  // asked after the hand-off
   const QByteArray report = ReadFile(ReportPath());

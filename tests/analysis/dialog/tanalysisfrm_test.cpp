@@ -39,6 +39,14 @@ TEST(TAnalysisFrm, VerdictBandAndTableForEachOutcome) {
   EXPECT_EQ(frm.Table->item(1, 3)->text(), QStringLiteral("не норма"));
   EXPECT_TRUE(frm.Table->item(1, 3)->font().bold());
   EXPECT_FALSE(frm.isModal());
+
+  // The same cycle still running: the peak may yet come, so it is pending, in a neutral grey.
+  CycleData running = CycleOf(samples, StandardProfile(150, 60, 250));
+  running.running = true;
+  frm.ShowAnalysis({}, AnalyseCycle(running, {}));
+  EXPECT_EQ(frm.VerdictLabel->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+  EXPECT_EQ(frm.Table->item(1, 3)->text(), QStringLiteral("ожидается"));
+  EXPECT_FALSE(frm.Table->item(1, 3)->font().bold());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "analysis/analysis_settings.h"
 #include "platform/data_folder.h"
+#include "qc/qc_settings.h"
 #include "report_tool/report_tool.h"
 #include "platform/system_files.h"
 
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
     return ExitUsage;
   }
   const AnalysisSettings settings = LoadAnalysisSettings(dataDir.filePath("Param.ini").toStdString());
-  return RunReportTool(*parsed.args, settings, std::cout, std::cerr);
+  const QualitySettings quality = LoadQualitySettings(Utf8Path(dataDir.absolutePath().toStdString()));
+  return RunReportTool(*parsed.args, settings, std::cout, std::cerr, quality);
 }

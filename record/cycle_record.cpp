@@ -6,6 +6,7 @@
 
 #include "platform/file_bytes.h"
 #include "platform/system_files.h"
+#include "record/quality_json.h"
 #include "record/record_json.h"
 
 namespace {
@@ -74,7 +75,7 @@ std::string RecordFileNameFor(std::string_view reportFileName) {
 }
 
 std::string CycleRecordToJson(const CycleRecord& r) {
-  const QJsonObject o{
+  QJsonObject o{
       {"format", FormatName},
       {"formatVersion", r.formatVersion},
       {"programVersion", QString::fromStdString(r.programVersion)},
@@ -91,6 +92,8 @@ std::string CycleRecordToJson(const CycleRecord& r) {
       {"metrics", MetricsToJson(r.analysis.metrics)},
       {"conformance", ConformanceToJson(r.analysis)},
   };
+  if (r.traceability) PutTraceability(o, *r.traceability);
+  if (r.processWindow) o.insert("processWindow", WindowJudgementToJson(*r.processWindow));
   return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
 
@@ -124,6 +127,8 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
     r.durationSeconds = r.analysis.metrics->durationSeconds;
   }
   ConformanceFromJson(o.value("conformance").toObject(), r.analysis);
+  r.traceability = TraceabilityFromJson(o);
+  r.processWindow = WindowJudgementFromJson(o.value("processWindow"));
   return r;
 }
 

@@ -11,6 +11,8 @@
 #include "analysis/conformance.h"
 #include "analysis/cycle_data.h"
 #include "analysis/stored_analysis.h"
+#include "qc/traceability.h"
+#include "qc/window_judgement.h"
 
 // 1: no sample times; 2: each sample's exact time, so a reopened report is analysed as it ran.
 inline constexpr int CycleRecordFormatVersion = 2;
@@ -28,6 +30,8 @@ struct CycleRecord {
   std::vector<TimedProfile> profilesDuring;      // profiles received while the cycle ran
   std::vector<StageChange> stageChanges;
   CycleAnalysis analysis;             // metrics (with the intervals without frames), checks, verdict
+  std::optional<Traceability> traceability;     // the lot in force at the start; none in older records
+  std::optional<WindowJudgement> processWindow;  // against the window in force at the end, as it was then
 };
 
 // This program's version, "major.minor.patch".

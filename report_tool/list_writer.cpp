@@ -70,6 +70,22 @@ void ListWriter::Finish() {
   text_.clear();
 }
 
+void ListWriter::AddQualityJson(const ListedQuality& q) {
+  const std::pair<const char*, const std::optional<std::string>*> texts[] = {
+      {"oven", &q.oven}, {"product", &q.product}, {"lot", &q.lot}, {"operator", &q.operatorName}};
+  for (const auto& [key, value] : texts) {
+    text_ += std::string(", \"") + key + "\": ";
+    if (*value) AppendJsonString(text_, **value);
+    else text_ += "null";
+  }
+  text_ += ", \"pwi\": ";
+  if (q.pwi) AppendJsonNumber(text_, *q.pwi);
+  else text_ += "null";
+  text_ += ", \"processVerdict\": ";
+  if (q.processVerdict) AppendJsonString(text_, VerdictJsonName(*q.processVerdict));
+  else text_ += "null";
+}
+
 void ListWriter::AddText(const ReportEntry& entry) {
   const ReportNameColumns columns = SplitReportName(std::string(entry.name));
   text_ += columns.date + '\t' + columns.time + '\t' +
@@ -94,5 +110,6 @@ void ListWriter::AddJson(const ReportEntry& entry) {
   text_ += ", \"verdict\": ";
   if (entry.verdict) AppendJsonString(text_, VerdictJsonName(*entry.verdict));
   else text_ += "null";
+  AddQualityJson(entry.quality);
   text_ += '}';
 }

@@ -8,17 +8,22 @@
 // ordered by file name, and "END." after the last. Numbers are little-endian; texts are a 32-bit
 // length and the bytes. An entry: the file name, the report's version, a byte of flags (which
 // optional parts follow), the description, the record's version, the duration (a double's bits)
-// and the verdict (a byte).
+// and the verdict (a byte), then a byte of flags of the quality fields and those that are there:
+// oven, product, lot and operator (texts), PWI (a double's bits), the process verdict (a byte).
 
 namespace {
 
 constexpr std::string_view Magic = "LORNLIST";
 constexpr std::string_view EndMark = "END.";
-constexpr std::uint32_t FormatNumber = 1;
+constexpr std::uint32_t FormatNumber = 2;
 // A cache takes about a hundred bytes a report; anything far larger is not one of ours.
 constexpr std::uint64_t LargestCacheBytes = 256u << 20;
 
 constexpr unsigned HasRecord = 1, HasDuration = 2, HasVerdict = 4, AllFlags = 7;  // flags
+constexpr unsigned HasPwi = 16, HasProcessVerdict = 32, AllQualityFlags = 63;       // quality flags; texts 1..8
+
+std::optional<std::string> ListedQuality::*const QualityTexts[] = {&ListedQuality::oven, &ListedQuality::product,
+                                                                   &ListedQuality::lot, &ListedQuality::operatorName};
 
 class Writer {
  public:
@@ -29,6 +34,11 @@ class Writer {
   void Text(std::string_view text) {
     Number(text.size(), 4);
     out_ += text;
+  }
+  void Double(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Number(bits, 8);
   }
   void Version(const FileVersion& version) {
     Number(version.size, 8);
@@ -59,6 +69,17 @@ class Reader {
     return raw;
   }
   std::string_view Text() { return Raw(U32()); }
+  double Double() {
+    const std::uint64_t bits = U64();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+  std::optional<Verdict> VerdictByte() {
+    const std::uint64_t verdict = U8();
+    if (verdict > static_cast<std::uint64_t>(Verdict::Unknown)) Fail();
+    return static_cast<Verdict>(verdict);
+  }
   FileVersion Version() {
     FileVersion version;
     version.size = U64();
@@ -98,17 +119,15 @@ void ReadFacts(Reader& in, ListingFacts& facts) {
   facts.durationSeconds.reset();
   facts.verdict.reset();
   if (flags & HasRecord) facts.record = in.Version();
-  if (flags & HasDuration) {
-    const std::uint64_t bits = in.U64();
-    double seconds;
-    std::memcpy(&seconds, &bits, sizeof seconds);
-    facts.durationSeconds = seconds;
-  }
-  if (flags & HasVerdict) {
-    const std::uint64_t verdict = in.U8();
-    if (verdict > static_cast<std::uint64_t>(Verdict::Unknown)) in.Fail();
-    facts.verdict = static_cast<Verdict>(verdict);
-  }
+  if (flags & HasDuration) facts.durationSeconds = in.Double();
+  if (flags & HasVerdict) facts.verdict = in.VerdictByte();
+  const std::uint64_t quality = in.U8();
+  if (quality & ~std::uint64_t{AllQualityFlags}) in.Fail();
+  facts.quality = {};
+  for (unsigned k = 0; k < 4; ++k)
+    if (quality & (1u << k)) facts.quality.*QualityTexts[k] = std::string(in.Text());
+  if (quality & HasPwi) facts.quality.pwi = in.Double();
+  if (quality & HasProcessVerdict) facts.quality.processVerdict = in.VerdictByte();
 }
 
 void WriteEntry(std::string& out, std::string_view fileName, const ListingFacts& facts) {
@@ -118,12 +137,16 @@ void WriteEntry(std::string& out, std::string_view fileName, const ListingFacts&
   w.Number((facts.record ? HasRecord : 0) | (facts.durationSeconds ? HasDuration : 0) | (facts.verdict ? HasVerdict : 0), 1);
   w.Text(facts.description);
   if (facts.record) w.Version(*facts.record);
-  if (facts.durationSeconds) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &*facts.durationSeconds, sizeof bits);
-    w.Number(bits, 8);
-  }
+  if (facts.durationSeconds) w.Double(*facts.durationSeconds);
   if (facts.verdict) w.Number(static_cast<std::uint64_t>(*facts.verdict), 1);
+  const ListedQuality& q = facts.quality;
+  unsigned quality = (q.pwi ? HasPwi : 0) | (q.processVerdict ? HasProcessVerdict : 0);
+  for (unsigned k = 0; k < 4; ++k) quality |= (q.*QualityTexts[k]) ? 1u << k : 0;
+  w.Number(quality, 1);
+  for (unsigned k = 0; k < 4; ++k)
+    if (q.*QualityTexts[k]) w.Text(*(q.*QualityTexts[k]));
+  if (q.pwi) w.Double(*q.pwi);
+  if (q.processVerdict) w.Number(static_cast<std::uint64_t>(*q.processVerdict), 1);
 }
 
 }  // namespace
@@ -134,7 +157,7 @@ ListingCache ListingCache::Parse(std::string bytes) {
   Reader in(cache.bytes_, 0);
   if (in.Raw(Magic.size()) != Magic || in.U32() != FormatNumber) return {};
   const std::uint64_t count = in.U32();
-  constexpr std::size_t SmallestEntryBytes = 4 + 32 + 1 + 4;
+  constexpr std::size_t SmallestEntryBytes = 4 + 32 + 1 + 4 + 1;
   ListingFacts facts;  // checked and dropped; one for all, so that its text is allocated once
   cache.index_.reserve(std::min<std::uint64_t>(count, cache.bytes_.size() / SmallestEntryBytes));
   for (std::uint64_t i = 0; i < count && in.Ok(); ++i) {

@@ -13,7 +13,14 @@
 
 namespace {
 
-// The description, and the duration and verdict from the record when there is one.
+ListedQuality QualityOfRecord(const CycleRecord& record) {
+  ListedQuality q;
+  if (const auto& t = record.traceability) q.oven = t->oven, q.product = t->product, q.lot = t->lot, q.operatorName = t->operatorName;
+  if (const auto& w = record.processWindow) q.pwi = w->pwi, q.processVerdict = w->verdict;
+  return q;
+}
+
+// The description, and the duration, verdict and quality fields from the record when there is one.
 void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::string& fileName,
                const std::optional<std::filesystem::path>& recordFile) {
   entry.description = ReadReportDescription(folder, fileName);
@@ -21,6 +28,7 @@ void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::string
   if (const std::optional<CycleRecord> record = ReadCycleRecord(*recordFile)) {
     entry.durationSeconds = record->durationSeconds;
     entry.verdict = record->analysis.verdict;
+    entry.quality = QualityOfRecord(*record);
   }
 }
 
@@ -159,6 +167,7 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
       answer.description = cached.description;
       answer.durationSeconds = cached.durationSeconds;
       answer.verdict = cached.verdict;
+      answer.quality = cached.quality;
       nextCache.Keep(fileName);
     } else {
       entry = &*nextRead++;
@@ -167,7 +176,7 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
       if (whole && files.Versioned() && Settled(**files.reportVersion, nowNs) &&
           (!files.record || Settled(**files.recordVersion, nowNs))) {
         nextCache.Add(fileName, {**files.reportVersion, *entry->description, files.RecordVersion(),
-                                 entry->durationSeconds, entry->verdict});
+                                 entry->durationSeconds, entry->verdict, entry->quality});
       }
     }
     file.resize(prefixLength);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "analysis/conformance.h"
+#include "report_tool/listing_cache.h"
 
 // One listed report; the texts are valid during the call it is handed to.
 struct ReportEntry {
@@ -18,6 +19,7 @@ struct ReportEntry {
   std::optional<std::string> description;  // nullopt: the file could not be read
   std::optional<double> durationSeconds;   // from the record
   std::optional<Verdict> verdict;          // from the record
+  ListedQuality quality;                   // from the record
 };
 
 // Hands the reports of the folder to take, newest first. Reports read before are taken from the

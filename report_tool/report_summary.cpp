@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "analysis/analysis_text.h"
+#include "record/quality_json.h"
 #include "record/record_json.h"
 #include "platform/system_files.h"
 
@@ -49,21 +50,22 @@ QJsonArray NotesJson(const ReportAnalysis& analysis) {
 
 }  // namespace
 
-std::string ShowText(const ReportForExport& report, const ReportAnalysis& analysis) {
+std::string ShowText(const ReportForExport& report, const ReportAnalysis& analysis, const ReportQuality& quality) {
   std::string text = "Отчет за:  " + report.cycleStamp + "\n" + "Описание:  " + report.description + "\n" +
                      "Отсчетов:  " + std::to_string(report.samples.RowCount) + "\n";
   if (const auto duration = DurationSeconds(analysis)) text += "Длительность:  " + DurationText(*duration) + "\n";
   if (analysis.record)
     text += "Запись цикла:  " + analysis.record->source + ", программа " + analysis.record->programVersion + "\n";
   for (const std::string& line : AnalysisLines(analysis)) text += line + "\n";
+  for (const std::string& line : QualityLines(quality)) text += line + "\n";
   return text;
 }
 
 std::string ShowJson(const std::filesystem::path& file, const ReportForExport& report,
-                     const ReportAnalysis& analysis) {
+                     const ReportAnalysis& analysis, const ReportQuality& quality) {
   const QJsonObject conformance = ConformanceToJson(analysis.analysis);
   const std::optional<double> duration = DurationSeconds(analysis);
-  const QJsonObject object{
+  QJsonObject object{
       {"name", Text(Utf8Text(file.stem()))},
       {"file", Text(Utf8Text(std::filesystem::absolute(file)))},
       {"start", Text(report.cycleStamp)},
@@ -82,6 +84,8 @@ std::string ShowJson(const std::filesystem::path& file, const ReportForExport& r
       {"analysisBasis", BasisName(analysis.basis)},
       {"clockSteps", ClockStepsJson(analysis.clockSteps)},
       {"todaysAnalysis", TodaysAnalysisJson(analysis.today)},
-      {"notes", NotesJson(analysis)}};
+      {"notes", NotesJson(analysis)},
+      {"processWindow", quality.judgement ? WindowJudgementToJson(*quality.judgement) : QJsonValue()}};
+  if (quality.traceability) PutTraceability(object, *quality.traceability);
   return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }

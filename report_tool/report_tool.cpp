@@ -4,6 +4,8 @@
 
 #include "export/chart_image.h"
 #include "export/report_analysis.h"
+#include "export/report_quality.h"
+#include "qc/window_store.h"
 #include "reports/report_names.h"
 #include "report_tool/report_conversion.h"
 #include "report_tool/list_writer.h"
@@ -36,7 +38,7 @@ ExportFormat FormatOf(ToolCommand command) {
 }
 
 bool Convert(const std::filesystem::path& file, const ToolArgs& args, const AnalysisSettings& settings,
-             std::ostream& err) {
+             const QualitySettings& qualitySettings, std::ostream& err) {
   ReportForExport report;
   if (const auto reason = ReadReportForExport(file, report)) {
     Complain(err, file, *reason);
@@ -51,18 +53,23 @@ bool Convert(const std::filesystem::path& file, const ToolArgs& args, const Anal
                             " отсчетов из " + std::to_string(rows) + ": шире картинка не бывает");
   }
   const ReportAnalysis analysis = AnalyseReport(report.samples, file, settings);
-  const std::vector<std::string> analysisLines =
-      format == ExportFormat::Pdf ? AnalysisLines(analysis) : std::vector<std::string>{};
-  if (const auto reason =
-          WriteExport(report, format, out, analysisLines,
-                      ExportMetadata(report.cycleStamp, report.description, analysis.record))) {
+  const ReportQuality quality = JudgeReport(report.samples, analysis, qualitySettings);
+  std::vector<std::string> analysisLines;
+  if (format == ExportFormat::Pdf) {
+    analysisLines = AnalysisLines(analysis);
+    for (std::string& line : QualityLines(quality)) analysisLines.push_back(std::move(line));
+  }
+  CsvMetadata metadata = ExportMetadata(report.cycleStamp, report.description, analysis.record);
+  for (auto& fact : QualityMetadata(quality)) metadata.push_back(std::move(fact));
+  if (const auto reason = WriteExport(report, format, out, analysisLines, metadata)) {
     Complain(err, file, *reason);
     return false;
   }
   return true;
 }
 
-int ConvertAll(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& err) {
+int ConvertAll(const ToolArgs& args, const AnalysisSettings& settings, const QualitySettings& quality,
+               std::ostream& err) {
   std::error_code error;
   if (!std::filesystem::is_directory(args.target, error)) {
     Complain(err, args.target, "нет такой папки");
@@ -78,7 +85,7 @@ int ConvertAll(const ToolArgs& args, const AnalysisSettings& settings, std::ostr
   bool allDone = true;
   const std::vector<FolderEntry> entries = FolderReader(args.target).Entries();
   for (const FolderEntry* report : ReportsAmong(entries, {})) {
-    allDone = Convert(args.target / Utf8Path(report->name), args, settings, err) && allDone;
+    allDone = Convert(args.target / Utf8Path(report->name), args, settings, quality, err) && allDone;
   }
   return allDone ? ExitDone : ExitFileFailed;
 }
@@ -92,6 +99,7 @@ int List(const ToolArgs& args, std::ostream& out, std::ostream& err) {
   ListWriter writer(out, args.json);
   std::vector<std::string> unreadable;
   ListReports(args.target, [&](const ReportEntry& entry) {
+    if (!args.filter.Matches(entry)) return;
     writer.Add(entry);
     if (!entry.description) unreadable.emplace_back(entry.file);
   });
@@ -100,7 +108,22 @@ int List(const ToolArgs& args, std::ostream& out, std::ostream& err) {
   return unreadable.empty() ? ExitDone : ExitFileFailed;
 }
 
-int Show(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out, std::ostream& err) {
+// The window show judges against: the inline limits, the stored window named, or none (the record's
+// judgement, else the window in force). False when the named window cannot be read.
+bool ChosenWindow(const ToolArgs& args, const QualitySettings& quality, std::optional<ProcessWindow>& window,
+                  std::ostream& err) {
+  if (args.limits) window = ProcessWindow{*args.limits, *ParseLimits(*args.limits).limits};
+  if (!args.window) return true;
+  std::string error;
+  window = LoadWindow(quality.windowFolder, *args.window, &error);
+  if (!window) Complain(err, quality.windowFolder, error);
+  return window.has_value();
+}
+
+int Show(const ToolArgs& args, const AnalysisSettings& settings, const QualitySettings& qualitySettings,
+         std::ostream& out, std::ostream& err) {
+  std::optional<ProcessWindow> window;
+  if (!ChosenWindow(args, qualitySettings, window, err)) return ExitFileFailed;
   ReportForExport report;
   if (const auto reason = ReadReportForExport(args.target, report)) {
     Complain(err, args.target, *reason);
@@ -108,14 +131,15 @@ int Show(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& o
   }
   NoteDamage(err, args.target, report);
   const ReportAnalysis analysis = AnalyseReport(report.samples, args.target, settings);
-  out << (args.json ? ShowJson(args.target, report, analysis) : ShowText(report, analysis));
+  const ReportQuality quality = JudgeReport(report.samples, analysis, qualitySettings, window);
+  out << (args.json ? ShowJson(args.target, report, analysis, quality) : ShowText(report, analysis, quality));
   return ExitDone;
 }
 
 }  // namespace
 
 int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, const QualitySettings& quality) {
   switch (args.command) {
     case ToolCommand::Help:
       out << ToolUsage;
@@ -123,12 +147,12 @@ int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::o
     case ToolCommand::List:
       return List(args, out, err);
     case ToolCommand::Show:
-      return Show(args, settings, out, err);
+      return Show(args, settings, quality, out, err);
     case ToolCommand::Pdf:
     case ToolCommand::Png:
     case ToolCommand::Csv:
-      if (args.all) return ConvertAll(args, settings, err);
-      return Convert(args.target, args, settings, err) ? ExitDone : ExitFileFailed;
+      if (args.all) return ConvertAll(args, settings, quality, err);
+      return Convert(args.target, args, settings, quality, err) ? ExitDone : ExitFileFailed;
   }
   return ExitUsage;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "report_tool/list_filter.h"
+
 enum class ToolCommand { Help, List, Show, Pdf, Png, Csv };
 
 struct ToolArgs {
@@ -13,6 +15,9 @@ struct ToolArgs {
   bool all = false;              // conversions: every report of the folder target
   bool json = false;             // List and Show
   std::optional<std::filesystem::path> output;  // -o: a file, or a folder for --all
+  std::optional<std::string> limits;  // show --limits: inline process-window limits, checked
+  std::optional<std::string> window;  // show --window: a stored process window's name
+  ListFilter filter;                  // list --product --lot --oven --from --to
 };
 
 struct ParsedArgs {

@@ -106,6 +106,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   QScrollBar *ScrollBar1 = nullptr, *ScrollBar2 = nullptr;
   std::array<QLabel*, 4> StatusPanel{};
   QMenu *N1 = nullptr, *N2 = nullptr, *N5 = nullptr;
+  QMenu* QualityMenu = nullptr;  // "Качество": process windows, the lot, the factory link
   QAction *N3 = nullptr, *N4 = nullptr, *N6 = nullptr;
   QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
   QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
@@ -164,6 +165,17 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ShowLiveProfilePanel();  // the last live profile again, after a record's
   void CycleCollecting(bool recording);
 
+  // Quality: process windows, the lot in force and its place in each cycle's record.
+  void CreateQualityItems();
+  void ProcessWindowItemClick();
+  void LotItemClick();
+  void ShowLotInStatusBar(const Traceability& values);
+  void TakeCycleTraceability();                   // at a cycle's start
+  void AddQualityToRecord(CycleRecord& record) const;  // at its end
+  void RefreshQuality();   // the analysis window's process-window part
+  void CorrectLoadedLot();  // rewrites the loaded report's record with a corrected lot
+  std::filesystem::path DataFolderPath() const;
+
   // Link indication in status panel 0 while reading is on.
   void SetUpLinkWatch();
   void StartLinkWatch(const QString& portName);  // portName: shown once the port is open; empty for USB
@@ -211,4 +223,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
   std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
   bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile
+  Traceability cycleTraceability_;           // the lot in force when the current cycle started
+  std::filesystem::path loadedReportPath_;   // the loaded report, while showingReport_
+  QLabel* lotStatus_ = nullptr;              // the lot in force, at the status bar's right end
 };

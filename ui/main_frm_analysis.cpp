@@ -42,7 +42,10 @@ void TMainFrm::CreateAnalysisMenu() {
 void TMainFrm::AnalysisItemClick() {
   // The settings are read at each opening, so a quality engineer's change applies without a restart.
   analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
-  if (!AnalysisFrm) AnalysisFrm = new TAnalysisFrm(this);
+  if (!AnalysisFrm) {
+    AnalysisFrm = new TAnalysisFrm(this);
+    connect(AnalysisFrm->QualityView, &WindowJudgementView::CorrectLotClicked, this, [this] { CorrectLoadedLot(); });
+  }
   AnalysisFrm->show();
   AnalysisFrm->raise();
   AnalysisFrm->activateWindow();
@@ -65,6 +68,7 @@ void TMainFrm::RefreshAnalysis() {
   // settings judge otherwise, their answer: under the subject, on lines of their own.
   for (const std::string& note : StoredAnalysisNotes(analysis)) subject += QLatin1Char('\n') + QString::fromStdString(note);
   AnalysisFrm->ShowAnalysis(subject, analysis.analysis);
+  RefreshQuality();
 }
 
 StoredCycleAnalysis TMainFrm::CurrentAnalysis() const {
@@ -99,8 +103,10 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
   const CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
   const std::filesystem::path path = Utf8Path(reportPath);
   // Like the report's own writes, a failed record is not shown: the report stays whole without it.
-  WriteCycleRecord(RecordPathFor(path), MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()),
-                                                         Recorder.CycleStart(), services_.clock()));
+  CycleRecord record =
+      MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(), services_.clock());
+  AddQualityToRecord(record);
+  WriteCycleRecord(RecordPathFor(path), record);
 }
 
 void TMainFrm::ReportDiscarded(const std::string& reportPath) {
@@ -110,6 +116,7 @@ void TMainFrm::ReportDiscarded(const std::string& reportPath) {
 
 void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {
   showingReport_ = true;
+  loadedReportPath_ = reportPath;
   loadedRecord_ = ReadCycleRecord(RecordPathFor(reportPath));  // none, or malformed: the samples alone
   if (loadedRecord_) {
     // The panel shows the profile this report ran, not the last one received live.
@@ -136,6 +143,7 @@ void TMainFrm::CycleCollecting(bool recording) {
     loadedRecord_.reset();
     ShowLiveProfilePanel();
     Collector.StartCycle();
+    TakeCycleTraceability();
   } else {
     Collector.EndCycle();
   }

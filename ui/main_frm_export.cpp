@@ -8,6 +8,7 @@
 #include "analysis/analysis_settings.h"
 #include "export/chart_image.h"
 #include "export/report_analysis.h"
+#include "export/report_quality.h"
 #include "record/cycle_record.h"
 #include "export/report_pdf.h"
 #include "export/sample_csv.h"
@@ -52,8 +53,10 @@ void TMainFrm::SavePdfClick() {
   if (path.isEmpty()) return;
   // The analysis as the analysis window shows it, with the settings of this moment.
   analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
-  const PdfOutcome outcome = WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()},
-                                            AnalysisLines(CurrentAnalysis()), path);
+  std::vector<std::string> lines = AnalysisLines(CurrentAnalysis());
+  for (std::string& line : QualityLines(QualityOfRecord(CurrentRecord()))) lines.push_back(std::move(line));
+  const PdfOutcome outcome =
+      WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()}, lines, path);
   ExportWritten(outcome == PdfOutcome::Written, path);
 }
 
@@ -69,7 +72,8 @@ void TMainFrm::SavePngClick() {
 void TMainFrm::SaveCsvClick() {
   const QString path = AskExportPath(ExportFormat::Csv, QStringLiteral("CSV (*.csv)"));
   if (path.isEmpty()) return;
-  const CsvMetadata metadata =
-      ExportMetadata(Recorder.CycleStamp(), Edit1->text().toStdString(), CurrentRecord());
+  const std::optional<CycleRecord> record = CurrentRecord();
+  CsvMetadata metadata = ExportMetadata(Recorder.CycleStamp(), Edit1->text().toStdString(), record);
+  for (auto& fact : QualityMetadata(QualityOfRecord(record))) metadata.push_back(std::move(fact));
   ExportWritten(WriteSamplesCsv(Samples, metadata, std::filesystem::path(path.toStdU16String())), path);
 }

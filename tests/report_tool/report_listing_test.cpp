@@ -227,11 +227,16 @@ ListingFacts Facts(std::uint64_t size, std::string description, std::optional<do
   return facts;
 }
 
+ListingFacts WithQuality(ListingFacts facts) {
+  facts.quality = {"Печь 2", "ПУ-12", std::nullopt, "", 106.11, Verdict::Fail};
+  return facts;
+}
+
 // A cache reads back exactly, and a cache cut short or damaged reads as none: never as a
 // different listing.
 TEST(ListingCacheFile, ReadsBackWholeOrNotAtAll) {
   const std::vector<std::pair<std::string, ListingFacts>> entries = {
-      {"2024.03.17 09.30.00.xls", Facts(1, "Плата 3", 300, Verdict::Fail)},
+      {"2024.03.17 09.30.00.xls", WithQuality(Facts(1, "Плата 3", 300, Verdict::Fail))},
       {"2024.03.15 14.05.09.XLS", Facts(2, "", std::nullopt, std::nullopt)},
       {"2024.03.16 08.00.00 копия\t\n.xls", Facts(3, std::string("\0\r\n", 3), 0.25, Verdict::Unknown)},
   };
@@ -255,7 +260,7 @@ TEST(ListingCacheFile, ReadsBackWholeOrNotAtAll) {
     ASSERT_EQ(ListingCache::Parse(bytes.substr(0, length)).Size(), 0u) << "cut to " << length;
   EXPECT_EQ(ListingCache::Parse(bytes + "x").Size(), 0u);
   std::string otherFormat = bytes;
-  otherFormat[8] = 2;
+  otherFormat[8] = 1;  // the format before the quality fields
   EXPECT_EQ(ListingCache::Parse(otherFormat).Size(), 0u);
   EXPECT_EQ(ListingCache::Parse(std::string(4096, '\xFF')).Size(), 0u);
 

@@ -10,7 +10,9 @@
 
 #include "cycle/report_format.h"
 #include "record/cycle_record.h"
+#include "qc/process_metrics.h"
 #include "tests/analysis/synthetic_curves.h"
+#include "tests/qc/qc_cycles.h"
 #include "tests/reports/pdf_check.h"
 #include "tests/reports/report_fixture.h"
 
@@ -209,6 +211,89 @@ TEST_F(ReportFolder, WithoutARecordShowAnalysesTheReportsTimesAndSaysSo) {
   EXPECT_TRUE(text.contains(QString::fromUtf8("Часы переведены назад на 10 с на 0:00:15 цикла"))) << text.toStdString();
 }
 
+// A record with the lot and the process-window judgement of its cycle: list shows and filters by
+// them, show, the CSV head and the PDF carry them; show judges against other limits when asked.
+TEST_F(ReportFolder, TheLotAndTheProcessWindowOfACycle) {
+  const CycleData cycle = CycleOf(ShortTalCycle(), StandardProfile());
+  std::vector<SampleRow> rows;
+  for (const CycleSample& s : cycle.samples) rows.push_back({static_cast<int>(s.seconds), s.temps[0], s.temps[1], s.temps[2]});
+  dir.Write("2024.03.22 07.00.00.xls", ReportBytes(rows, "С партией"));
+  const double start = 45373.0 + 7.0 / 24;
+  CycleRecord record = MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7", "2024.03.22 07.00.00.xls", start,
+                                       start + 260.0 / 86400);
+  record.traceability = Traceability{"Печь 2", "ПУ-12", "0457", "Иванов", {"A1", "B2"}};
+  record.processWindow = JudgeWindow(Sac305Window(), MeasureProcessMetrics(cycle.samples, {}));
+  ASSERT_TRUE(WriteCycleRecord(RecordPathFor(Report("2024.03.22 07.00.00")), record));
+
+  const auto list = [this](QStringList extra) {
+    const ToolRun run = RunTool(QStringList{"list", Q(dir.Path()), "--json"} + extra);
+    EXPECT_LE(run.exitCode, 1) << run.err.toStdString();  // 1: a damaged report among those listed
+    return QJsonDocument::fromJson(run.out.toUtf8()).array();
+  };
+  const QJsonArray all = list({});
+  ASSERT_EQ(all.size(), 7);
+  const QJsonObject listed = all[0].toObject();
+  EXPECT_EQ(listed["oven"].toString(), QString::fromUtf8("Печь 2"));
+  EXPECT_EQ(listed["product"].toString(), QString::fromUtf8("ПУ-12"));
+  EXPECT_EQ(listed["lot"].toString(), "0457");
+  EXPECT_EQ(listed["operator"].toString(), QString::fromUtf8("Иванов"));
+  EXPECT_EQ(listed["pwi"].toDouble(), 106.11);
+  EXPECT_EQ(listed["processVerdict"].toString(), "fail");
+  EXPECT_TRUE(all[6].toObject()["lot"].isNull()) << "a report without a record";
+  EXPECT_TRUE(all[6].toObject()["pwi"].isNull());
+  EXPECT_EQ(list({"--lot", "0457"}).size(), 1);
+  EXPECT_EQ(list({"--lot", "0457", "--product", "ПУ-13"}).size(), 0);
+  EXPECT_EQ(list({"--oven", "Печь 2", "--from", "2024-03-22"}).size(), 1);
+  EXPECT_EQ(list({"--from", "2024-03-19", "--to", "2024.03.20"}).size(), 2);  // both days whole
+  EXPECT_EQ(list({"--to", "2024-03-15 14:04"}).size(), 0);
+  EXPECT_EQ(list({"--to", "2024-03-15 14:05"}).size(), 1);  // the whole minute
+  EXPECT_EQ(list({"--to", "2024-03-15 14:05:09"}).size(), 1);
+
+  const QString report = Q(Report("2024.03.22 07.00.00"));
+  const QJsonObject shown = QJsonDocument::fromJson(RunTool({"show", report, "--json"}).out.toUtf8()).object();
+  EXPECT_EQ(shown["lot"].toString(), "0457");
+  EXPECT_EQ(shown["barcodes"].toArray().size(), 2);
+  const QJsonObject window = shown["processWindow"].toObject();
+  EXPECT_EQ(window["name"].toString(), BuiltInWindowName);
+  EXPECT_EQ(window["pwi"].toDouble(), 106.11);
+  EXPECT_EQ(window["worst"].toString(), "tal");
+  EXPECT_EQ(window["verdict"].toString(), "fail");
+
+  // Inline limits: the shape of the judgement, with null where a figure has no limit or index.
+  const ToolRun inline_ = RunTool({"show", report, "--json", "--limits", "peak=235..250,tal=60..,max_heating_rate=..3"});
+  ASSERT_EQ(inline_.exitCode, 0) << inline_.err.toStdString();
+  const QJsonObject judged = QJsonDocument::fromJson(inline_.out.toUtf8()).object()["processWindow"].toObject();
+  EXPECT_EQ(judged["name"].toString(), "peak=235..250,tal=60..,max_heating_rate=..3");
+  const QJsonObject metrics = judged["metrics"].toObject();
+  EXPECT_EQ(metrics.keys(), (QStringList{"max_heating_rate", "peak", "tal"}));
+  const QJsonObject tal = metrics["tal"].toObject();
+  EXPECT_EQ(tal["value"].toDouble(), 57.25);
+  EXPECT_EQ(tal["min"].toDouble(), 60);
+  EXPECT_TRUE(tal["max"].isNull());
+  EXPECT_EQ(tal["index"].toDouble(), 104.8);  // 100 × 60 / 57.25 = 104.80
+  EXPECT_EQ(tal["verdict"].toString(), "fail");
+  EXPECT_EQ(metrics["max_heating_rate"].toObject()["index"].toDouble(), 66.67);
+  EXPECT_EQ(judged["pwi"].toDouble(), 104.8);
+  EXPECT_EQ(judged["worst"].toString(), "tal");
+  EXPECT_EQ(judged["verdict"].toString(), "fail");
+  const ToolRun builtIn = RunTool({"show", report, "--window", BuiltInWindowName});
+  EXPECT_TRUE(builtIn.out.contains(QString::fromUtf8("PWI 106,11 % (хуже всего: Время выше ликвидуса)"))) << builtIn.out.toStdString();
+  const ToolRun missing = RunTool({"show", report, "--window", "нет такого"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QString::fromUtf8("нет такого"))) << missing.err.toStdString();
+
+  ASSERT_EQ(RunTool({"csv", report}).exitCode, 0);
+  const std::string csv = ReadAll(dir.Path() / "2024.03.22 07.00.00.csv");
+  for (const char* line : {"# Партия,\"0457\"\r\n", "# Штрихкоды,\"A1, B2\"\r\n", "# Окно процесса,\"SAC305 (J-STD-020)\"\r\n",
+                           "# PWI,\"106,11 %\"\r\n", "# Худший показатель,\"tal\"\r\n"})
+    EXPECT_NE(csv.find(line), std::string::npos) << line;
+  ASSERT_EQ(RunTool({"pdf", report}).exitCode, 0);
+  if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
+  const QString pdf = RunPdfTool("pdftotext", {"-f", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
+  EXPECT_TRUE(pdf.contains(QString::fromUtf8("Партия: 0457"))) << pdf.toStdString();
+  EXPECT_TRUE(pdf.contains(QString::fromUtf8("PWI 106,11 %"))) << pdf.toStdString();
+}
+
 TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {
   const QStringList cases[] = {{},
                                {"bogus"},
@@ -217,7 +302,14 @@ TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {
                                {"pdf", "a.xls", "--json"},
                                {"list", "--all", "x"},
                                {"csv", "a.xls", "-o"},
-                               {"show", "a.xls", "--fast"}};
+                               {"show", "a.xls", "--fast"},
+                               {"show", "a.xls", "--limits", "peak=250..235"},
+                               {"show", "a.xls", "--limits"},
+                               {"show", "a.xls", "--limits", "peak=..250", "--window", "x"},
+                               {"show", "a.xls", "--lot", "0457"},
+                               {"list", "--window", "x"},
+                               {"list", "--from", "2024-13-01"},
+                               {"list", "--to", "2024-03-15 25:00"}};
   for (const QStringList& arguments : cases) {
     const ToolRun run = RunTool(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();

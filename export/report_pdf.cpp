@@ -9,7 +9,7 @@
 
 #include "cycle/lstorage.h"
 #include "platform/qt/painter_canvas.h"
-#include "reports/prnreprt.h"
+#include "chart/prnreprt.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "platform/hid/hid_backend.h"
 #include "record/cycle_record.h"
 #include "ui/app_paths.h"
-#include "ui/logic/chart_navigation.h"
-#include "ui/logic/chart_state.h"
+#include "chart/chart_navigation.h"
+#include "chart/chart_state.h"
 #include "ui/logic/link_watch.h"
-#include "ui/logic/temperature_chart.h"
+#include "chart/temperature_chart.h"
 #include "ui/qt_scroll_bar.h"
 
 class QAction;
@@ -159,7 +159,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   // Of the data the chart shows: the live cycle, or the loaded report with its record when it has one.
   StoredCycleAnalysis CurrentAnalysis() const;
   std::optional<ThermalProfile> ShownProfile() const;
-  void PaintProfileLines(Canvas& canvas) const;
+  std::vector<TargetTemperature> ProfileLines() const;  // drawn on the chart when the menu item is on
   std::string LinkSource() const;
   void ShowLoadedReport(const std::filesystem::path& reportPath);
   void ShowLiveProfilePanel();  // the last live profile again, after a record's

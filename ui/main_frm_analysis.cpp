@@ -14,7 +14,6 @@
 #include "platform/system_files.h"
 #include "record/cycle_record.h"
 #include "reports/report_names.h"
-#include "ui/logic/profile_lines.h"
 #include "ui/logic/profile_panel.h"
 #include "ui/main_frm.h"
 #include "ui/paint_box.h"
@@ -89,10 +88,10 @@ std::optional<ThermalProfile> TMainFrm::ShownProfile() const {
   return std::nullopt;
 }
 
-void TMainFrm::PaintProfileLines(Canvas& canvas) const {
-  if (!ProfileLinesItem->isChecked()) return;
-  if (const std::optional<ThermalProfile> profile = ShownProfile())
-    DrawProfileLines(canvas, Chart, ProfileTargets(*profile));
+std::vector<TargetTemperature> TMainFrm::ProfileLines() const {
+  if (!ProfileLinesItem->isChecked()) return {};
+  const std::optional<ThermalProfile> profile = ShownProfile();
+  return profile ? ProfileTargets(*profile) : std::vector<TargetTemperature>{};
 }
 
 std::string TMainFrm::LinkSource() const { return Link.HidMode ? "USB" : PortName.toStdString(); }

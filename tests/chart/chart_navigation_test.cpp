@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/ui/logic/chart_fixture.h"
+#include "tests/chart/chart_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/logic/chart_navigation.h"
+#include "chart/chart_navigation.h"
 
 #include <algorithm>
 #include <utility>

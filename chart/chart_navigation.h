@@ -9,9 +9,9 @@
 // SpeedButton4Click setting ScrollBar2). Every action that changes the view calls requestRepaint.
 #include <functional>
 
-#include "ui/logic/chart_state.h"
-#include "ui/logic/scroll_bar.h"
-#include "ui/logic/temperature_chart.h"
+#include "chart/chart_state.h"
+#include "chart/scroll_bar.h"
+#include "chart/temperature_chart.h"
 
 class ChartNavigation {
  public:

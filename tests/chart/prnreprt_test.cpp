@@ -1,4 +1,4 @@
-#include "reports/prnreprt.h"
+#include "chart/prnreprt.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -130,6 +130,24 @@ TEST_F(PrintedPage, EachCurveSpansThePlotWidth) {
   EXPECT_EQ(moves[0].to.y, B - 116);  // Tr 20 °C
   EXPECT_EQ(moves[1].to.y, B - 145);  // Ti 25 °C
   EXPECT_EQ(moves[2].to.y, B - 174);  // Te 30 °C
+}
+
+TEST_F(PrintedPage, ALongTableIsDrawnAtThePagesResolution) {
+  FillRamp(30000);  // 11 rows a pixel column
+  Draw();
+  const auto moves = Ops(Kind::MoveTo, 5), lines = Ops(Kind::LineTo, 5);
+  ASSERT_EQ(moves.size(), 3u);
+  EXPECT_LE(lines.size(), 3u * 5 * (R - L + 1));
+  EXPECT_EQ(lines.back().to.x, R);
+  // Tr's saw teeth (20 .. 219 °C every 200 rows) keep their full height in the columns they cross.
+  int highest = B, lowest = 0;
+  for (const CanvasOp& line : lines) {
+    if (line.pen != colors::Black || line.to.x > L + 100) continue;
+    highest = std::min(highest, line.to.y);
+    lowest = std::max(lowest, line.to.y);
+  }
+  EXPECT_EQ(highest, B - 1271);  // 219 °C: 1900 - 1270.2, truncated
+  EXPECT_EQ(lowest, B - 116);    // 20 °C
 }
 
 TEST_F(PrintedPage, OneRowIsHeldAcrossThePlotWithoutDividingByZero) {

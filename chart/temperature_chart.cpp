@@ -1,8 +1,9 @@
-#include "ui/logic/temperature_chart.h"
+#include "chart/temperature_chart.h"
 
 #include <algorithm>
 #include <string>
 
+#include "chart/profile_lines.h"
 #include "cycle/time_text.h"
 
 namespace {
@@ -41,11 +42,14 @@ void TemperatureChart::Panel1Resize() {
   if (state_.CursorRow > lastInView) state_.CursorRow = -1;
 }
 
-std::optional<int> TemperatureChart::PaintBox3Paint(Canvas& canvas, Color faceColor) const {
+std::optional<int> TemperatureChart::PaintBox3Paint(Canvas& canvas, Color faceColor,
+                                                    const std::vector<TargetTemperature>& profileLines) const {
   canvas.SetPenWidth(1);
+  canvas.SetPenStyle(PenStyle::Solid);
   canvas.SetBrushColor(faceColor);  // the background of the axis labels
   DrawTemperatureAxis(canvas);
   DrawTimeAxis(canvas);
+  DrawProfileLines(canvas, state_, profileLines);
   return DrawCurves(canvas);
 }
 

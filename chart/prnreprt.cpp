@@ -1,7 +1,8 @@
-#include "reports/prnreprt.h"
+#include "chart/prnreprt.h"
 
 #include <algorithm>
 
+#include "chart/column_polyline.h"
 #include "cycle/lstorage.h"
 #include "cycle/time_text.h"
 #include "platform/canvas.h"
@@ -122,10 +123,10 @@ void PrnReprt::PrintCurves(Canvas& canvas) {
 
   canvas.SetPenWidth(5);
   for (const std::int32_t column : {ColTr, ColTi, ColTe}) {
-    canvas.MoveTo(PointX(0), PointY(samples_.Row(0)[column]));
-    for (std::int32_t row = 1; row < n; ++row) {
-      canvas.LineTo(PointX(row), PointY(samples_.Row(row)[column]));
-    }
+    // A long table puts many rows into one device pixel column: drawn at the page's resolution.
+    ColumnPolyline curve(canvas);
+    for (std::int32_t row = 0; row < n; ++row) curve.Add(PointX(row), PointY(samples_.Row(row)[column]));
+    curve.Finish();
     // A single row has no time span: its values are held as level lines across the plot.
     if (n == 1) canvas.LineTo(areaRight_, PointY(samples_.Row(0)[column]));
   }

@@ -1,7 +1,9 @@
-#include "ui/logic/profile_lines.h"
+#include "chart/profile_lines.h"
 
 void DrawProfileLines(Canvas& canvas, const ChartState& state, const std::vector<TargetTemperature>& targets) {
+  if (targets.empty()) return;
   canvas.SetPenWidth(1);
+  canvas.SetPenStyle(PenStyle::Dash);
   canvas.SetPenColor(ProfileLineColor);
   canvas.SetBrushClear();  // the names over the plot, without a background box
   for (const TargetTemperature& target : targets) {
@@ -12,4 +14,5 @@ void DrawProfileLines(Canvas& canvas, const ChartState& state, const std::vector
     const std::string name = target.name + " " + std::to_string(target.celsius);
     canvas.TextOut(state.PlotRight - canvas.TextWidth(name), y - canvas.TextHeight(name), name);
   }
+  canvas.SetPenStyle(PenStyle::Solid);
 }

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/ui/logic/chart_fixture.h"
+#include "tests/chart/chart_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/logic/chart_state.h"
+#include "chart/chart_state.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 #include "cycle/lstorage.h"
 #include "cycle/time_text.h"
 #include "platform/recording_canvas.h"
-#include "ui/logic/chart_navigation.h"
-#include "ui/logic/chart_state.h"
-#include "ui/logic/scroll_bar.h"
-#include "ui/logic/temperature_chart.h"
+#include "chart/chart_navigation.h"
+#include "chart/chart_state.h"
+#include "chart/scroll_bar.h"
+#include "chart/temperature_chart.h"
 
 // The texts written on the canvas, in order.
 inline std::vector<std::string> TextsOf(const RecordingCanvas& canvas) {

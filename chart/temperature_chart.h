@@ -4,11 +4,13 @@
 // selected row. Panel1Resize recomputes the geometry, ScrollBar1's range and the time axis ends;
 // PaintBox3Paint draws the whole chart from that state on every repaint.
 #include <optional>
+#include <vector>
 
 #include "cycle/lstorage.h"
 #include "platform/canvas.h"
-#include "ui/logic/chart_state.h"
-#include "ui/logic/scroll_bar.h"
+#include "analysis/thermal_profile.h"
+#include "chart/chart_state.h"
+#include "chart/scroll_bar.h"
 
 class TemperatureChart {
  public:
@@ -19,11 +21,12 @@ class TemperatureChart {
   // Panel1Resize again; the outer call then carries on at the new position.
   void Panel1Resize();
 
-  // Draws axes, grid, cursor line and curves, in that order; the axis labels stand on faceColor,
-  // the colour the box shows behind the chart. Returns Label6's left edge in Panel1's coordinates
-  // (the box starts at x = 22 there) beside the cursor line, or nullopt when no row is selected
-  // and Label6 is to be hidden.
-  std::optional<int> PaintBox3Paint(Canvas& canvas, Color faceColor) const;
+  // Draws axes, grid, the profile lines (dashed), cursor line and curves, in that order, so no
+  // mark hides a curve; the axis labels stand on faceColor, the colour the box shows behind the
+  // chart. Returns Label6's left edge in Panel1's coordinates (the box starts at x = 22 there)
+  // beside the cursor line, or nullopt when no row is selected and Label6 is to be hidden.
+  std::optional<int> PaintBox3Paint(Canvas& canvas, Color faceColor,
+                                    const std::vector<TargetTemperature>& profileLines = {}) const;
   void DrawTemperatureAxis(Canvas& canvas) const;
   void DrawTimeAxis(Canvas& canvas) const;
   std::optional<int> DrawCurves(Canvas& canvas) const;

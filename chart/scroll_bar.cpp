@@ -1,4 +1,4 @@
-#include "ui/logic/scroll_bar.h"
+#include "chart/scroll_bar.h"
 
 #include <algorithm>
 

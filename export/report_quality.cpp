@@ -12,7 +12,7 @@ ReportQuality JudgeReport(const LStorage& samples, const ReportAnalysis& analysi
                           const std::optional<ProcessWindow>& window) {
   ReportQuality quality = QualityOfRecord(analysis.record);
   if (window) {
-    quality.judgement = JudgeWindow(*window, MeasureProcessMetrics(SamplesFromTable(samples), settings.metrics));
+    quality.judgement = JudgeWindow(*window, MeasureProcessMetrics(SamplesFromTable(samples).samples, settings.metrics));
     quality.fromRecord = false;
   }
   return quality;

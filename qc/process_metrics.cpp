@@ -20,7 +20,7 @@ constexpr std::array<MetricName, ProcessMetricCount> Names{{{"peak", "°C"},
                                                             {"max_cooling_rate", "°C/с"},
                                                             {"delta_channels", "°C"}}};
 
-double Seconds(const CycleSample& sample) { return sample.seconds; }
+double Seconds(const CycleSample& sample) { return sample.Seconds(); }
 
 // The slope from the moment the curve last rose through `top` before the peak, to the peak.
 std::optional<double> RampToPeak(const std::vector<CycleSample>& samples, int channel, std::size_t peak, double top) {
@@ -71,7 +71,7 @@ ProcessMetrics MeasureProcessMetrics(const std::vector<CycleSample>& samples, co
   at(ProcessMetric::TimeToPeak) = Seconds(*peak) - Seconds(samples.front());
   at(ProcessMetric::RampToPeak) = RampToPeak(samples, c, static_cast<std::size_t>(peak - samples.begin()), s.soakHigh);
   at(ProcessMetric::TimeNearPeak) = SecondsWithin(samples, c, peakTemp - NearPeakBand, peakTemp);
-  if (const auto rates = MaxRates(samples, c, s.rateWindowSeconds)) {
+  if (const auto rates = MaxRates(samples, c, SecondsToMs(s.rateWindowSeconds))) {
     at(ProcessMetric::MaxHeatingRate) = rates->maxHeating;
     at(ProcessMetric::MaxCoolingRate) = rates->maxCooling;
   }

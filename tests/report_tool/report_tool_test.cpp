@@ -216,7 +216,7 @@ TEST_F(ReportFolder, WithoutARecordShowAnalysesTheReportsTimesAndSaysSo) {
 TEST_F(ReportFolder, TheLotAndTheProcessWindowOfACycle) {
   const CycleData cycle = CycleOf(ShortTalCycle(), StandardProfile());
   std::vector<SampleRow> rows;
-  for (const CycleSample& s : cycle.samples) rows.push_back({static_cast<int>(s.seconds), s.temps[0], s.temps[1], s.temps[2]});
+  for (const CycleSample& s : cycle.samples) rows.push_back({static_cast<int>(s.ms / 1000), s.temps[0], s.temps[1], s.temps[2]});
   dir.Write("2024.03.22 07.00.00.xls", ReportBytes(rows, "С партией"));
   const double start = 45373.0 + 7.0 / 24;
   CycleRecord record = MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7", "2024.03.22 07.00.00.xls", start,

@@ -3,13 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QStringList>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_settings.h"
+#include "platform/command_line.h"
+#include "platform/console_text.h"
 #include "platform/data_folder.h"
 #include "qc/qc_settings.h"
 #include "report_tool/report_tool.h"
@@ -24,6 +25,7 @@ void DropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& me
 }  // namespace
 
 int main(int argc, char** argv) {
+  const Utf8Console console;  // Russian text on a Windows console, UTF-8 bytes when redirected
   qInstallMessageHandler(DropQtMessages);
   std::unique_ptr<QCoreApplication> app;
   if (argc > 1 && CommandDraws(argv[1])) {
@@ -32,8 +34,7 @@ int main(int argc, char** argv) {
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
-  std::vector<std::string> args;
-  for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  const std::vector<std::string> args = CommandLineArguments(argc, argv);
   // The window program keeps its reports in Report/ and its settings in Param.ini in its data
   // folder (beside the executable, or the user's when installed); this one reads them there too.
   const QDir dataDir(QString::fromStdU16String(

@@ -1,9 +1,12 @@
 #include "export/chart_image.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
 
+#include "cycle/lstorage.h"
+#include "platform/atomic_file.h"
 #include "platform/qt/painter_canvas.h"
 
 namespace {
@@ -28,6 +31,9 @@ QImage RenderChart(const LStorage& samples, const ChartView& view) {
   return image;
 }
 
-bool SaveChartPng(const LStorage& samples, const ChartView& view, const QString& path) {
-  return RenderChart(samples, view).save(path, "PNG");
+std::optional<std::string> SaveChartPng(const LStorage& samples, const ChartView& view, const std::string& path) {
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  if (!RenderChart(samples, view).save(&png, "PNG")) return FileErrorText(FileError::Other);
+  return ReplaceFileAtomically(path, png.data().toStdString());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The temperature chart as an image: the chart's view drawn on the window's face colour.
 #include <QImage>
-#include <QString>
+#include <optional>
+#include <string>
 
 #include "chart/chart_view.h"
 
@@ -9,5 +10,6 @@ class LStorage;
 
 // Needs a QGuiApplication (fonts); any platform, also offscreen, will do.
 QImage RenderChart(const LStorage& samples, const ChartView& view);
-// False when the file cannot be written.
-bool SaveChartPng(const LStorage& samples, const ChartView& view, const QString& path);
+// Writes the chart as a PNG file at path (UTF-8) atomically. Returns why it failed (Russian), or
+// nullopt when the file is written; a failure leaves an existing file as it was.
+std::optional<std::string> SaveChartPng(const LStorage& samples, const ChartView& view, const std::string& path);

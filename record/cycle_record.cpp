@@ -2,8 +2,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
+#include "platform/atomic_file.h"
 #include "platform/file_bytes.h"
 #include "platform/system_files.h"
 #include "record/quality_json.h"
@@ -91,6 +91,7 @@ std::string CycleRecordToJson(const CycleRecord& r) {
       {"sampleMilliseconds", SampleTimesToJson(r.sampleMs)},
       {"metrics", MetricsToJson(r.analysis.metrics)},
       {"conformance", ConformanceToJson(r.analysis)},
+      {"interrupted", r.interrupted},
   };
   if (r.traceability) PutTraceability(o, *r.traceability);
   if (r.processWindow) o.insert("processWindow", WindowJudgementToJson(*r.processWindow));
@@ -129,18 +130,13 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
   ConformanceFromJson(o.value("conformance").toObject(), r.analysis);
   r.traceability = TraceabilityFromJson(o);
   r.processWindow = WindowJudgementFromJson(o.value("processWindow"));
+  r.interrupted = o.value("interrupted").toBool(false);
   return r;
 }
 
 bool WriteCycleRecord(const std::filesystem::path& path, const CycleRecord& record) {
   const std::string json = CycleRecordToJson(record);
-  QSaveFile file(QString::fromStdString(Utf8Text(path)));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(json.data(), static_cast<qint64>(json.size())) != static_cast<qint64>(json.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return !ReplaceFileAtomically(Utf8Text(path), json);
 }
 
 std::optional<CycleRecord> ReadCycleRecord(const std::filesystem::path& path) {

@@ -17,6 +17,7 @@
 #include "analysis/conformance.h"
 #include "platform/folder_reader.h"
 #include "platform/system_files.h"
+#include "reports/report_shape.h"
 
 inline constexpr std::string_view ListingCacheFileName = ".lorn-list.cache";
 
@@ -31,6 +32,7 @@ struct ListedQuality {
 struct ListingFacts {
   FileVersion report;
   std::string description;
+  ReportShape shape = ReportShape::Complete;
   std::optional<FileVersion> record;  // nullopt: the report had no record beside it
   std::optional<double> durationSeconds;
   std::optional<Verdict> verdict;

@@ -51,7 +51,8 @@ QJsonArray NotesJson(const ReportAnalysis& analysis) {
 }  // namespace
 
 std::string ShowText(const ReportForExport& report, const ReportAnalysis& analysis, const ReportQuality& quality) {
-  std::string text = "Отчет за:  " + report.cycleStamp + "\n" + "Описание:  " + report.description + "\n" +
+  std::string text = "Отчет за:  " + report.cycleStamp + "\n" + "Описание:  " +
+                     (report.cutOff ? "<запись оборвана>" : report.description) + "\n" +
                      "Отсчетов:  " + std::to_string(report.samples.RowCount) + "\n";
   if (const auto duration = DurationSeconds(analysis)) text += "Длительность:  " + DurationText(*duration) + "\n";
   if (analysis.record)
@@ -69,7 +70,7 @@ std::string ShowJson(const std::filesystem::path& file, const ReportForExport& r
       {"name", Text(Utf8Text(file.stem()))},
       {"file", Text(Utf8Text(std::filesystem::absolute(file)))},
       {"start", Text(report.cycleStamp)},
-      {"description", Text(report.description)},
+      {"description", report.cutOff ? QJsonValue() : QJsonValue(Text(report.description))},
       {"samples", report.samples.RowCount},
       {"cutOff", report.cutOff},
       {"skippedLines", report.skippedLines},

@@ -1,5 +1,6 @@
 #include "report_tool/report_tool.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "export/chart_image.h"
@@ -37,16 +38,21 @@ ExportFormat FormatOf(ToolCommand command) {
   }
 }
 
-bool Convert(const std::filesystem::path& file, const ToolArgs& args, const AnalysisSettings& settings,
-             const QualitySettings& qualitySettings, std::ostream& err) {
+// The exit code of one conversion.
+int Convert(const std::filesystem::path& file, const ToolArgs& args, const AnalysisSettings& settings,
+            const QualitySettings& qualitySettings, std::ostream& err) {
+  const ExportFormat format = FormatOf(args.command);
+  const std::filesystem::path out = ExportPath(file, format, args.output, args.all);
+  if (OverwritesInput(file, out)) {
+    Complain(err, file, "файл " + Utf8Text(out) + " - это сам отчет или запись его цикла: он не будет заменен");
+    return ExitUsage;
+  }
   ReportForExport report;
   if (const auto reason = ReadReportForExport(file, report)) {
     Complain(err, file, *reason);
-    return false;
+    return ExitFileFailed;
   }
   NoteDamage(err, file, report);
-  const ExportFormat format = FormatOf(args.command);
-  const std::filesystem::path out = ExportPath(file, format, args.output, args.all);
   const int rows = report.samples.RowCount;
   if (format == ExportFormat::Png && RowsShown(WholeCycleView(rows), rows) < rows) {
     Complain(err, file, "график показывает первые " + std::to_string(RowsShown(WholeCycleView(rows), rows)) +
@@ -63,9 +69,9 @@ bool Convert(const std::filesystem::path& file, const ToolArgs& args, const Anal
   for (auto& fact : QualityMetadata(quality)) metadata.push_back(std::move(fact));
   if (const auto reason = WriteExport(report, format, out, analysisLines, metadata)) {
     Complain(err, file, *reason);
-    return false;
+    return ExitFileFailed;
   }
-  return true;
+  return ExitDone;
 }
 
 int ConvertAll(const ToolArgs& args, const AnalysisSettings& settings, const QualitySettings& quality,
@@ -82,12 +88,12 @@ int ConvertAll(const ToolArgs& args, const AnalysisSettings& settings, const Qua
       return ExitFileFailed;
     }
   }
-  bool allDone = true;
+  int exitCode = ExitDone;  // the worst of all
   const std::vector<FolderEntry> entries = FolderReader(args.target).Entries();
   for (const FolderEntry* report : ReportsAmong(entries, {})) {
-    allDone = Convert(args.target / Utf8Path(report->name), args, settings, quality, err) && allDone;
+    exitCode = std::max(exitCode, Convert(args.target / Utf8Path(report->name), args, settings, quality, err));
   }
-  return allDone ? ExitDone : ExitFileFailed;
+  return exitCode;
 }
 
 int List(const ToolArgs& args, std::ostream& out, std::ostream& err) {
@@ -97,14 +103,15 @@ int List(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     return ExitFileFailed;
   }
   ListWriter writer(out, args.json);
-  std::vector<std::string> unreadable;
+  std::vector<std::pair<std::string, std::string_view>> unreadable;  // file, reason
   ListReports(args.target, [&](const ReportEntry& entry) {
     if (!args.filter.Matches(entry)) return;
     writer.Add(entry);
-    if (!entry.description) unreadable.emplace_back(entry.file);
+    if (!entry.description) unreadable.emplace_back(entry.file, "файл не читается");
+    else if (entry.shape == ReportShape::NotReport) unreadable.emplace_back(entry.file, NotAReport);
   });
   writer.Finish();
-  for (const std::string& file : unreadable) Complain(err, Utf8Path(file), "файл не читается");
+  for (const auto& [file, reason] : unreadable) Complain(err, Utf8Path(file), std::string(reason));
   return unreadable.empty() ? ExitDone : ExitFileFailed;
 }
 
@@ -150,7 +157,7 @@ int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::o
     case ToolCommand::Png:
     case ToolCommand::Csv:
       if (args.all) return ConvertAll(args, settings, quality, err);
-      return Convert(args.target, args, settings, quality, err) ? ExitDone : ExitFileFailed;
+      return Convert(args.target, args, settings, quality, err);
     case ToolCommand::Spc:
       break;  // RunSpcTool's: the statistics live in their own library
   }

@@ -77,6 +77,10 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void SaveCsvClick();
   void AnalysisItemClick();
   void ShowInstance();
+  // The system ends the program (a signal, a logout, the console closed): the cycle being recorded
+  // ends as if the controller had ended it, every report is kept (nobody is there to answer), the
+  // record tells that the cycle was interrupted, and the program quits.
+  void EndSession();
   // USB controller arrival and removal notices, with the interface path.
   void DeviceChange(HidChange change, const std::string& interfacePath);
 
@@ -134,6 +138,15 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ReportFinished(const std::string& reportPath) override;
   void QuestionPending() override;
   void ReportDiscarded(const std::string& reportPath) override;
+  void ReportFolderRefused(const std::string& folder, const std::string& fallbackPath) override;
+  void ReportWriteFailing(const std::string& reportPath, bool failing) override;
+  void ReportIncomplete(const std::string& reportPath, const std::string& restPath) override;
+
+  // Where the report's files go when their disk refuses them: the operator is told in status
+  // panel 3 and, when box is set, in a box that does not stop the reading.
+  void TellAboutReport(const QString& text, bool box);
+  // The record beside the report, else in the fallback folder; the operator is told when it is not beside.
+  void KeepRecord(const std::string& reportPath, const CycleRecord& record);
 
   // The end-of-cycle questions, asked one at a time outside the reader's hand-offs.
   void AskPendingQuestions();
@@ -155,7 +168,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
 
   // Cycle analysis.
   void CreateAnalysisMenu();
-  void RefreshAnalysis();  // when the analysis window is open
+  void RefreshAnalysis();      // now, when the analysis window is open
+  void RefreshAnalysisSoon();  // for a live sample or profile: at a bounded rate, several coalesced
   // Of the data the chart shows: the live cycle, or the loaded report with its record when it has one.
   StoredCycleAnalysis CurrentAnalysis() const;
   std::optional<ThermalProfile> ShownProfile() const;
@@ -181,6 +195,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void StartLinkWatch(const QString& portName);  // portName: shown once the port is open; empty for USB
   void StopLinkWatch();
   void RefreshLink();
+  void ShowFiguresStale(bool stale);  // Label3..5 greyed: no packet arrives
   LinkReading ReadLinkHealth() const;
   std::chrono::milliseconds SteadyNow() const;
 
@@ -194,14 +209,17 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ApplyInterfaceLevel();
   void ListComPorts();
   void ChooseSavedPort();
+  QAction* NewPortItem(int number, const QString& text, const QString& hint);
+  QAction* AddAbsentPort(int number);  // the saved port, listed while its device is missing
+  void SelectPort(QAction* item);      // PortName and the menu's mark; Param.ini is left as it is
   void OpenComPort();
   void SetReadingChecked(bool checked);
-  void StartReader(const std::string& serialDevicePath);
+  void StartReader(COMTread::DevicePathSource serialDevicePath);
   std::string RecordingReportName() const;
   // The path to export to, asked with the file name proposed from the cycle's start; empty when
   // the table is empty (after the message) or the user cancelled.
   QString AskExportPath(ExportFormat format, const QString& filter);
-  void ExportWritten(bool written, const QString& path);
+  void ExportWritten(const std::optional<std::string>& failure, const QString& path);
   // The record of the current data's cycle, beside its report, when there is one.
   std::optional<CycleRecord> CurrentRecord() const;
 
@@ -209,6 +227,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   bool n3Checked_ = false;         // reading shows as on: N3 checked, SpeedButton1 down
   bool serialSwitchedOn_ = false;  // the serial switch: N3 reads "Выключить", N5 is disabled
   bool closing_ = false;
+  bool sessionEnding_ = false;     // EndSession runs
+  bool cycleInterrupted_ = false;  // the cycle ended now is ended by EndSession, not the controller
   bool askingQuestions_ = false;
   std::array<QIcon, 2> lampIcons_;  // SpeedButton1's two pictures, made once
   std::unique_ptr<QtScrollBar> scrollBar1_, scrollBar2_;
@@ -220,6 +240,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
   QString exportDir_;         // the folder of the last export, proposed for the next one
   AnalysisSettings analysisSettings_;
+  QTimer* analysisRefreshTimer_ = nullptr;   // a pending live refresh of the analysis window
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
   std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
   bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include "analysis/analysis_settings.h"
 #include "analysis/analysis_text.h"
@@ -21,6 +22,10 @@
 namespace {
 // Param.ini: whether the profile's target temperatures are drawn on the chart ("1") or not.
 const std::string ProfileLinesKey = "Линии_профиля";
+
+// The open analysis window follows a live cycle at most this often: samples and profiles that
+// arrive in between are shown together, so the reader's hand-offs never wait for an analysis.
+constexpr int kLiveAnalysisRefreshMs = 250;
 }  // namespace
 
 void TMainFrm::CreateAnalysisMenu() {
@@ -32,6 +37,10 @@ void TMainFrm::CreateAnalysisMenu() {
   const std::string ini = Paths.IniPath.toStdString();
   ProfileLinesItem->setChecked(GetPrivateProfileString(ini, AnalysisSection, ProfileLinesKey, "0") == "1");
   connect(AnalysisItem, &QAction::triggered, this, [this] { AnalysisItemClick(); });
+  analysisRefreshTimer_ = new QTimer(this);
+  analysisRefreshTimer_->setSingleShot(true);
+  analysisRefreshTimer_->setInterval(kLiveAnalysisRefreshMs);
+  connect(analysisRefreshTimer_, &QTimer::timeout, this, [this] { RefreshAnalysis(); });
   connect(ProfileLinesItem, &QAction::toggled, this, [this](bool on) {
     WritePrivateProfileString(Paths.IniPath.toStdString(), AnalysisSection, ProfileLinesKey, on ? "1" : "0");
     PaintBox3->update();
@@ -51,7 +60,13 @@ void TMainFrm::AnalysisItemClick() {
   RefreshAnalysis();
 }
 
+void TMainFrm::RefreshAnalysisSoon() {
+  if (!AnalysisFrm || !AnalysisFrm->isVisible() || analysisRefreshTimer_->isActive()) return;
+  analysisRefreshTimer_->start();
+}
+
 void TMainFrm::RefreshAnalysis() {
+  analysisRefreshTimer_->stop();  // whatever was waiting is shown now
   if (!AnalysisFrm || !AnalysisFrm->isVisible()) return;
   QString subject;
   if (showingReport_) {
@@ -101,11 +116,11 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
   const CycleData& data = Collector.Data();
   const CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
   const std::filesystem::path path = Utf8Path(reportPath);
-  // Like the report's own writes, a failed record is not shown: the report stays whole without it.
-  CycleRecord record =
-      MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(), services_.clock());
+  CycleRecord record = MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(),
+                                       services_.clock());
   AddQualityToRecord(record);
-  WriteCycleRecord(RecordPathFor(path), record);
+  record.interrupted = cycleInterrupted_;
+  KeepRecord(reportPath, record);
 }
 
 void TMainFrm::ReportDiscarded(const std::string& reportPath) {
@@ -143,8 +158,10 @@ void TMainFrm::CycleCollecting(bool recording) {
     ShowLiveProfilePanel();
     Collector.StartCycle();
     TakeCycleTraceability();
+    RefreshAnalysis();
   } else {
+    // Shown after the end-of-cycle question has been put, never before it.
     Collector.EndCycle();
+    RefreshAnalysisSoon();
   }
-  RefreshAnalysis();
 }

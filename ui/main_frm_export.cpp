@@ -42,10 +42,10 @@ std::optional<CycleRecord> TMainFrm::CurrentRecord() const {
   return ReadCycleRecord(RecordPathFor(reportFile));
 }
 
-void TMainFrm::ExportWritten(bool written, const QString& path) {
-  if (written) return;
+void TMainFrm::ExportWritten(const std::optional<std::string>& failure, const QString& path) {
+  if (!failure) return;
   services_.boxes->Inform(this, MessageBoxes::Icon::Error, QString(),
-                          QStringLiteral("Не удается записать файл:\n%1").arg(path));
+                          QStringLiteral("Не удается записать файл:\n%1\n%2").arg(path, QString::fromStdString(*failure)));
 }
 
 void TMainFrm::SavePdfClick() {
@@ -55,9 +55,9 @@ void TMainFrm::SavePdfClick() {
   analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
   std::vector<std::string> lines = AnalysisLines(CurrentAnalysis());
   for (std::string& line : QualityLines(QualityOfRecord(CurrentRecord()))) lines.push_back(std::move(line));
-  const PdfOutcome outcome =
-      WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()}, lines, path);
-  ExportWritten(outcome == PdfOutcome::Written, path);
+  ExportWritten(WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()}, lines,
+                               path.toStdString()),
+                path);
 }
 
 void TMainFrm::SavePngClick() {
@@ -66,7 +66,7 @@ void TMainFrm::SavePngClick() {
   // The chart as it is shown: its size, temperature range, zoom and scroll position.
   const ChartView view{PaintBox3->width(), PaintBox3->height(), Chart.TempMin, Chart.TempMax,
                        Chart.TimeZoom, ScrollBar1->value()};
-  ExportWritten(SaveChartPng(Samples, view, path), path);
+  ExportWritten(SaveChartPng(Samples, view, path.toStdString()), path);
 }
 
 void TMainFrm::SaveCsvClick() {
@@ -75,5 +75,5 @@ void TMainFrm::SaveCsvClick() {
   const std::optional<CycleRecord> record = CurrentRecord();
   CsvMetadata metadata = ExportMetadata(Recorder.CycleStamp(), Edit1->text().toStdString(), record);
   for (auto& fact : QualityMetadata(QualityOfRecord(record))) metadata.push_back(std::move(fact));
-  ExportWritten(WriteSamplesCsv(Samples, metadata, std::filesystem::path(path.toStdU16String())), path);
+  ExportWritten(WriteSamplesCsv(Samples, metadata, path.toStdString()), path);
 }

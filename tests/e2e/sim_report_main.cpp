@@ -27,6 +27,9 @@ class SilentView : public RecorderView {
   std::string Description() override { return {}; }
   void QuestionPending() override {}  // left unanswered: the report is kept
   void ReportClosed() override {}
+  void ReportFolderRefused(const std::string&, const std::string&) override {}
+  void ReportWriteFailing(const std::string&, bool) override {}
+  void ReportIncomplete(const std::string&, const std::string&) override {}
 };
 
 // The reader's hand-offs, done in place as the window does them.
@@ -67,7 +70,7 @@ int main(int argc, char** argv) {
   FrameDecoder decoder(handoff);
   handoff.Attach(decoder);
   SimStream sim(options->stream);
-  for (auto chunks = sim.NextSecond(); !chunks.empty(); chunks = sim.NextSecond())
+  for (auto chunks = sim.NextStep(); !chunks.empty(); chunks = sim.NextStep())
     for (const std::uint8_t b : SerialBytes(chunks)) decoder.ParseByte(b);
   return 0;
 }

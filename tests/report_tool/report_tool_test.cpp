@@ -83,9 +83,9 @@ TEST_F(ReportFolder, CsvOfAllDoesTheGoodOnesAndNamesEachBadOne) {
   const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(lines.size(), 5) << run.err.toStdString();
   const std::pair<const char*, const char*> expected[] = {
-      {"2024.03.17 09.00.00.xls", "нет ни одной строки"},
-      {"2024.03.18 10.00.00.xls", "ни одна строка не похожа"},
-      {"2024.03.19 11.00.00.xls", "ни одна строка не похожа"},
+      {"2024.03.17 09.00.00.xls", "файл не является отчетом"},
+      {"2024.03.18 10.00.00.xls", "файл не является отчетом"},
+      {"2024.03.19 11.00.00.xls", "файл не является отчетом"},
       {"2024.03.16 08.00.00.xls", "запись оборвана"},
       {"2024.03.20 12.00.00.xls", "пропущены строки, которые не разбираются: 2"}};
   for (const auto& [file, reason] : expected) {
@@ -127,7 +127,8 @@ TEST_F(ReportFolder, OneFileBesideItsReportOrWhereToldTo) {
 
 TEST_F(ReportFolder, ListNewestFirstWithTheDescriptions) {
   const ToolRun run = RunTool({"list", Q(dir.Path()), "--json"});
-  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.exitCode, 1) << "the empty and the binary file are no reports";
+  EXPECT_EQ(run.err.count(QString::fromUtf8("файл не является отчетом")), 2) << run.err.toStdString();
   const QJsonArray list = QJsonDocument::fromJson(run.out.toUtf8()).array();
   ASSERT_EQ(list.size(), 6);
   const char* names[] = {"2024.03.20 12.00.00", "2024.03.19 11.00.00", "2024.03.18 10.00.00",
@@ -136,11 +137,16 @@ TEST_F(ReportFolder, ListNewestFirstWithTheDescriptions) {
   EXPECT_EQ(list[5].toObject()["description"].toString(), QStringLiteral("Плата 1"));
   EXPECT_EQ(list[5].toObject()["start"].toString(), QStringLiteral("2024.03.15 14:05:09"));
   EXPECT_EQ(list[5].toObject()["file"].toString(), Q(Report("2024.03.15 14.05.09")));
-  EXPECT_EQ(list[3].toObject()["description"].toString(), QString()) << "the empty report";
+  const std::pair<int, const char*> states[] = {{5, "complete"}, {4, "cutOff"}, {3, "notReport"}, {2, "notReport"}};
+  for (const auto& [i, state] : states) EXPECT_EQ(list[i].toObject()["state"].toString(), QString::fromUtf8(state)) << i;
+  EXPECT_TRUE(list[4].toObject()["description"].isNull()) << "a cut-off report shows no sample as its description";
+  EXPECT_TRUE(list[3].toObject()["description"].isNull()) << "nor does a file that is no report";
 
   const ToolRun text = RunTool({"list", Q(dir.Path())});
-  EXPECT_EQ(text.exitCode, 0);
-  EXPECT_TRUE(text.out.endsWith(QString::fromUtf8("2024.03.15\t14:05:09\t\t\tПлата 1\n")));
+  EXPECT_EQ(text.exitCode, 1);
+  EXPECT_TRUE(text.out.endsWith(QString::fromUtf8("2024.03.16\t08:00:00\t\t\t<запись оборвана>\n"
+                                                  "2024.03.15\t14:05:09\t\t\tПлата 1\n")))
+      << text.out.toStdString();
   EXPECT_EQ(RunTool({"list", Q(dir.Path() / "nowhere")}).exitCode, 1);
 }
 
@@ -210,6 +216,71 @@ TEST_F(ReportFolder, WithoutARecordShowAnalysesTheReportsTimesAndSaysSo) {
   EXPECT_TRUE(text.contains(QString::fromUtf8("Записи цикла нет: анализ по времени отчета (целые секунды)"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QString::fromUtf8("Часы переведены назад на 10 с на 0:00:15 цикла"))) << text.toStdString();
 }
+
+// An output that is the report itself or its record, under any name, is refused before anything
+// is read or written; a write that fails says so and leaves the old file.
+TEST_F(ReportFolder, OutputsNeverReplaceTheInputAndFailuresAreSeen) {
+  const auto report = Report("2024.03.15 14.05.09");
+  const std::string reportBytes = ReadAll(report);
+  dir.Write("2024.03.15 14.05.09.json", "{}");
+  std::filesystem::create_directory(dir.Path() / "sub");
+  std::vector<std::pair<const char*, std::filesystem::path>> onto = {
+      {"pdf", report},
+      {"csv", dir.Path() / "sub" / ".." / "2024.03.15 14.05.09.xls"},
+      {"csv", dir.Path() / "2024.03.15 14.05.09.json"}};
+#ifndef _WIN32
+  std::filesystem::create_symlink(report, dir.Path() / "link.pdf");
+  onto.emplace_back("png", dir.Path() / "link.pdf");
+#endif
+  for (const auto& [command, out] : onto) {
+    const ToolRun run = RunTool({command, Q(report), "-o", Q(out)});
+    EXPECT_EQ(run.exitCode, 2) << out;
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("сам отчет или запись его цикла"))) << run.err.toStdString();
+  }
+  EXPECT_EQ(ReadAll(report), reportBytes);
+  EXPECT_EQ(ReadAll(dir.Path() / "2024.03.15 14.05.09.json"), "{}");
+
+#ifndef _WIN32
+  const ToolRun full = RunTool({"csv", Q(report), "-o", "/dev/full"});
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_TRUE(full.err.contains(QString::fromUtf8("не удается записать /dev/full: нет места на диске")))
+      << full.err.toStdString();
+  const ToolRun pdfFull = RunTool({"pdf", Q(report), "-o", "/dev/full"});
+  EXPECT_EQ(pdfFull.exitCode, 1) << pdfFull.err.toStdString();
+#endif
+}
+
+#ifndef _WIN32
+// A file name that is no UTF-8 is used as the system gives it (the shell hands its bytes over);
+// descriptions in UTF-8 read as such, and control characters cannot break the tab-separated list.
+TEST(ReportTexts, NamesAndDescriptionsAsTheyCome) {
+  TempReportDir dir;
+  dir.Write("2024.03.23 10.00.00 \xFF\xFE.xls", ReportBytes(Good, "Плата"));
+  dir.Write("2024.03.24 10.00.00.xls", std::string(ReportHeader) + "00:00\t1\t2\t3\r\nПлата №2\tзелёная\x01\r\n");
+  const ToolRun json = RunTool({"list", Q(dir.Path()), "--json"});
+  EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+  QJsonParseError error{};
+  const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8(), &error).array();
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_TRUE(json.out.contains("10.00.00 \\udcff\\udcfe.xls\"")) << "each stray byte escaped, to be restored";
+  EXPECT_EQ(list[0].toObject()["description"].toString(), QString::fromUtf8("Плата №2\tзелёная\x01"));
+
+  const ToolRun text = RunTool({"list", Q(dir.Path())});
+  EXPECT_TRUE(text.out.startsWith(QString::fromUtf8("2024.03.24\t10:00:00\t\t\tПлата №2\\tзелёная\\x01\n")))
+      << text.out.toStdString();
+
+  // The odd name given to show and csv as the bytes it is.
+  for (const char* command : {"show", "csv"}) {
+    QProcess shell;
+    shell.start("sh", {"-c", "exec \"$0\" \"$1\" \"$2/2024.03.23 10.00.00 $(printf '\\377\\376').xls\"",
+                       QStringLiteral(LORN_REPORT), command, Q(dir.Path())});
+    ASSERT_TRUE(shell.waitForFinished(ProcessWaitMs));
+    EXPECT_EQ(shell.exitCode(), 0) << command << ": " << shell.readAllStandardError().toStdString();
+  }
+  EXPECT_EQ(ReadAll(dir.Path() / "2024.03.23 10.00.00 \xFF\xFE.csv").substr(0, 3), "\xEF\xBB\xBF");
+}
+#endif
 
 // A record with the lot and the process-window judgement of its cycle: list shows and filters by
 // them, show, the CSV head and the PDF carry them; show judges against other limits when asked.
@@ -292,6 +363,31 @@ TEST_F(ReportFolder, TheLotAndTheProcessWindowOfACycle) {
   const QString pdf = RunPdfTool("pdftotext", {"-f", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
   EXPECT_TRUE(pdf.contains(QString::fromUtf8("Партия: 0457"))) << pdf.toStdString();
   EXPECT_TRUE(pdf.contains(QString::fromUtf8("PWI 106,11 %"))) << pdf.toStdString();
+}
+
+// Two cycles started within one second: the later report and its record carry " (2)".
+TEST_F(ReportFolder, AReportWithASuffixIsListedShownAndConvertedWithItsOwnRecord) {
+  const char* second = "2024.03.15 14.05.09 (2)";
+  dir.Write(std::string(second) + ".xls", ReportBytes(Good, "Второй"));
+  const CycleData cycle = CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)), StandardProfile());
+  const double start = 45366.0 + (14 * 3600 + 5 * 60 + 9) / 86400.0;
+  ASSERT_TRUE(WriteCycleRecord(RecordPathFor(Report(second)),
+                               MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM9", std::string(second) + ".xls",
+                                               start, start + 2.0 / 86400)));
+
+  const QJsonArray list = QJsonDocument::fromJson(RunTool({"list", Q(dir.Path()), "--json"}).out.toUtf8()).array();
+  ASSERT_EQ(list.size(), 7);
+  const QJsonObject later = list[5].toObject(), earlier = list[6].toObject();
+  EXPECT_EQ(later["name"].toString(), QString::fromUtf8(second));
+  EXPECT_TRUE(later["start"].toString().startsWith(QStringLiteral("2024.03.15 14:05:09"))) << "the stamp's start";
+  EXPECT_EQ(later["description"].toString(), QStringLiteral("Второй"));
+  EXPECT_EQ(later["verdict"].toString(), QStringLiteral("pass")) << "its own record";
+  EXPECT_EQ(earlier["name"].toString(), QStringLiteral("2024.03.15 14.05.09"));
+  EXPECT_NE(earlier["verdict"].toString(), QStringLiteral("pass")) << "the other's record is not its own";
+
+  EXPECT_TRUE(QJsonDocument::fromJson(RunTool({"show", Q(Report(second)), "--json"}).out.toUtf8()).object()["record"].toBool());
+  ASSERT_EQ(RunTool({"csv", Q(Report(second))}).exitCode, 0);
+  EXPECT_NE(ReadAll(dir.Path() / (std::string(second) + ".csv")).find("# Источник,\"COM9\"\r\n"), std::string::npos);
 }
 
 TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {

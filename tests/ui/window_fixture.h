@@ -43,6 +43,9 @@ class ScriptedBoxes : public MessageBoxes {
   void Inform(QWidget*, Icon icon, const QString& caption, const QString& text) override {
     shown.push_back({icon, caption, text});
   }
+  void Notify(QWidget*, Icon icon, const QString& caption, const QString& text) override {
+    notices.push_back({icon, caption, text});
+  }
   bool AskYesNo(QWidget*, const QString& caption, const QString& text) override {
     shown.push_back({Icon::Question, caption, text});
     if (const auto act = std::exchange(whileAsking, {})) act();
@@ -57,6 +60,7 @@ class ScriptedBoxes : public MessageBoxes {
     return n;
   }
   std::vector<Shown> shown;
+  std::vector<Shown> notices;  // the boxes shown without waiting
   std::deque<bool> answers;
   std::function<void()> whileAsking;
 };
@@ -136,6 +140,13 @@ class WindowTest : public ::testing::Test {
     return condition();
   }
   QString Panel(int i) const { return frm->StatusPanel[i]->text(); }
+  // The colour a current-temperature label (3, 4, 5) draws its text in.
+  QColor FigureColor(int label) const { return frm->Label[label]->palette().color(QPalette::WindowText); }
+  // All three current temperatures drawn grey, as the last values of a link that has gone quiet.
+  bool FiguresStale() const {
+    const QColor grey(160, 160, 160);
+    return FigureColor(3) == grey && FigureColor(4) == grey && FigureColor(5) == grey;
+  }
   // The link indication of status panel 0 (none while reading is off).
   LinkLevel LinkLevelShown() const { return frm->LinkShown ? frm->LinkShown->level : LinkLevel::Good; }
   bool LinkHintStartsWith(const char* text) const {

@@ -12,6 +12,7 @@
 #include "spc/spc_chart_model.h"
 #include "spc/spc_report.h"
 #include "tests/analysis/synthetic_curves.h"
+#include "tests/report_tool/tool_run.h"
 #include "tests/reports/report_fixture.h"
 
 namespace {
@@ -115,19 +116,6 @@ TEST(CycleSeries, CancelStopsBetweenReports) {
   EXPECT_TRUE(series.cancelled);
   EXPECT_EQ(calls, 2u);
   EXPECT_EQ(series.cycles.size(), 2u);
-}
-
-struct ToolRun {
-  int exitCode = -1;
-  QString out, err;
-};
-
-ToolRun RunTool(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(LORN_REPORT), arguments);
-  EXPECT_TRUE(process.waitForFinished(120000));
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
 }
 
 QJsonObject SpcJsonOf(const TempReportDir& dir, QStringList extra) {

@@ -14,6 +14,7 @@
 #include "platform/data_folder.h"
 #include "qc/qc_settings.h"
 #include "report_tool/report_tool.h"
+#include "spc/spc_command.h"
 #include "platform/system_files.h"
 
 namespace {
@@ -47,5 +48,6 @@ int main(int argc, char** argv) {
   }
   const AnalysisSettings settings = LoadAnalysisSettings(dataDir.filePath("Param.ini").toStdString());
   const QualitySettings quality = LoadQualitySettings(Utf8Path(dataDir.absolutePath().toStdString()));
+  if (parsed.args->command == ToolCommand::Spc) return RunSpcTool(*parsed.args, settings, std::cout, std::cerr, quality);
   return RunReportTool(*parsed.args, settings, std::cout, std::cerr, quality);
 }

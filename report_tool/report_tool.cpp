@@ -115,18 +115,6 @@ int List(const ToolArgs& args, std::ostream& out, std::ostream& err) {
   return unreadable.empty() ? ExitDone : ExitFileFailed;
 }
 
-// The window show judges against: the inline limits, the stored window named, or none (the record's
-// judgement, else the window in force). False when the named window cannot be read.
-bool ChosenWindow(const ToolArgs& args, const QualitySettings& quality, std::optional<ProcessWindow>& window,
-                  std::ostream& err) {
-  if (args.limits) window = ProcessWindow{*args.limits, *ParseLimits(*args.limits).limits};
-  if (!args.window) return true;
-  std::string error;
-  window = LoadWindow(quality.windowFolder, *args.window, &error);
-  if (!window) Complain(err, quality.windowFolder, error);
-  return window.has_value();
-}
-
 int Show(const ToolArgs& args, const AnalysisSettings& settings, const QualitySettings& qualitySettings,
          std::ostream& out, std::ostream& err) {
   std::optional<ProcessWindow> window;
@@ -145,6 +133,16 @@ int Show(const ToolArgs& args, const AnalysisSettings& settings, const QualitySe
 
 }  // namespace
 
+bool ChosenWindow(const ToolArgs& args, const QualitySettings& quality, std::optional<ProcessWindow>& window,
+                  std::ostream& err) {
+  if (args.limits) window = ProcessWindow{*args.limits, *ParseLimits(*args.limits).limits};
+  if (!args.window) return true;
+  std::string error;
+  window = LoadWindow(quality.windowFolder, *args.window, &error);
+  if (!window) err << Program << Utf8Text(quality.windowFolder) << ": " << error << '\n';
+  return window.has_value();
+}
+
 int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out,
                   std::ostream& err, const QualitySettings& quality) {
   switch (args.command) {
@@ -160,6 +158,8 @@ int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::o
     case ToolCommand::Csv:
       if (args.all) return ConvertAll(args, settings, quality, err);
       return Convert(args.target, args, settings, quality, err);
+    case ToolCommand::Spc:
+      break;  // RunSpcTool's: the statistics live in their own library
   }
   return ExitUsage;
 }

@@ -15,3 +15,9 @@ inline constexpr int ExitUsage = 2;
 // process-window settings and the folder of windows.
 int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out,
                   std::ostream& err, const QualitySettings& quality = {});
+
+// The window show and spc judge against: the inline limits, the stored window named, or none (the
+// record's judgement, else the window in force). False, with the reason on err, when the named
+// window cannot be read.
+bool ChosenWindow(const ToolArgs& args, const QualitySettings& quality, std::optional<ProcessWindow>& window,
+                  std::ostream& err);

@@ -13,6 +13,10 @@ const char ToolUsage[] =
     "  lorn-report show ФАЙЛ [--json]         показатели цикла и итог\n"
     "  lorn-report show ФАЙЛ --limits \"peak=235..250,tal=60..150,max_heating_rate=..3\"\n"
     "  lorn-report show ФАЙЛ --window ИМЯ     цикл против этих пределов или окна процесса\n"
+    "  lorn-report spc ПАПКА [--from ДАТА] [--to ДАТА] [--oven ПЕЧЬ] [--product ИЗДЕЛИЕ] [--lot ПАРТИЯ]\n"
+    "                  [--window ИМЯ | --limits ПРЕДЕЛЫ] [--json]\n"
+    "                                         контрольные карты показателей по циклам папки:\n"
+    "                                         границы, Cp/Cpk, Pp/Ppk, нарушения правил\n"
     "  lorn-report pdf|png|csv ФАЙЛ [-o ВЫХОД]\n"
     "                                         отчет в PDF (страница печати и анализ),\n"
     "                                         график в PNG или данные в CSV\n"
@@ -35,6 +39,7 @@ std::optional<ToolCommand> CommandNamed(const std::string& name) {
   if (name == "pdf") return ToolCommand::Pdf;
   if (name == "png") return ToolCommand::Png;
   if (name == "csv") return ToolCommand::Csv;
+  if (name == "spc") return ToolCommand::Spc;
   if (name == "help" || name == "--help" || name == "-h") return ToolCommand::Help;
   return std::nullopt;
 }
@@ -107,18 +112,19 @@ ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
   const bool converts = parsed.command == ToolCommand::Pdf || parsed.command == ToolCommand::Png ||
                         parsed.command == ToolCommand::Csv;
   if (parsed.command == ToolCommand::Help) return ParsedArgs{parsed, {}};
-  if (parsed.json && converts) return Usage("--json только для list и show");
+  if (parsed.json && converts) return Usage("--json только для list, show и spc");
   if ((parsed.all || parsed.output) && !converts) return Usage("--all и -o только для pdf, png и csv");
   const ListFilter& f = parsed.filter;
-  if ((f.product || f.lot || f.oven || f.fromStamp || f.toStamp) && parsed.command != ToolCommand::List)
-    return Usage("--product, --lot, --oven, --from и --to только для list");
-  if ((parsed.limits || parsed.window) && parsed.command != ToolCommand::Show)
-    return Usage("--limits и --window только для show");
+  const bool spc = parsed.command == ToolCommand::Spc;
+  if ((f.product || f.lot || f.oven || f.fromStamp || f.toStamp) && parsed.command != ToolCommand::List && !spc)
+    return Usage("--product, --lot, --oven, --from и --to только для list и spc");
+  if ((parsed.limits || parsed.window) && parsed.command != ToolCommand::Show && !spc)
+    return Usage("--limits и --window только для show и spc");
   if (parsed.limits && parsed.window) return Usage("--limits или --window, не оба");
   if (operands.size() > 1) return Usage("лишний аргумент: " + operands[1]);
   if (operands.empty()) {
     if (parsed.command != ToolCommand::List) {
-      return Usage(parsed.all ? "не указана папка" : "не указан файл отчета");
+      return Usage(parsed.all || spc ? "не указана папка" : "не указан файл отчета");
     }
     parsed.target = defaultReportDir;
   } else {

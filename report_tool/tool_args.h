@@ -7,17 +7,17 @@
 
 #include "report_tool/list_filter.h"
 
-enum class ToolCommand { Help, List, Show, Pdf, Png, Csv };
+enum class ToolCommand { Help, List, Show, Pdf, Png, Csv, Spc };
 
 struct ToolArgs {
   ToolCommand command = ToolCommand::Help;
-  std::filesystem::path target;  // List: the folder; Show and conversions: a file, or the folder of --all
+  std::filesystem::path target;  // List and Spc: the folder; Show and conversions: a file, or the folder of --all
   bool all = false;              // conversions: every report of the folder target
-  bool json = false;             // List and Show
+  bool json = false;             // List, Show and Spc
   std::optional<std::filesystem::path> output;  // -o: a file, or a folder for --all
-  std::optional<std::string> limits;  // show --limits: inline process-window limits, checked
-  std::optional<std::string> window;  // show --window: a stored process window's name
-  ListFilter filter;                  // list --product --lot --oven --from --to
+  std::optional<std::string> limits;  // show and spc --limits: inline process-window limits, checked
+  std::optional<std::string> window;  // show and spc --window: a stored process window's name
+  ListFilter filter;                  // list and spc --product --lot --oven --from --to
 };
 
 struct ParsedArgs {

@@ -15,25 +15,9 @@
 #include "tests/qc/qc_cycles.h"
 #include "tests/reports/pdf_check.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/report_tool/tool_run.h"
 
 namespace {
-
-constexpr int ProcessWaitMs = 120000;
-
-struct ToolRun {
-  int exitCode = -1;
-  QString out, err;
-};
-
-ToolRun RunTool(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(LORN_REPORT), arguments);
-  EXPECT_TRUE(process.waitForFinished(ProcessWaitMs)) << arguments.join(' ').toStdString();
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "no crash";
-  // Text output ends its lines with CR LF on Windows.
-  const auto text = [](const QByteArray& bytes) { return QString::fromUtf8(bytes).replace("\r\n", "\n"); };
-  return {process.exitCode(), text(process.readAllStandardOutput()), text(process.readAllStandardError())};
-}
 
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -1,0 +1,8 @@
+#pragma once
+// lorn-report spc: the statistics of a report folder's cycles, as JSON or text.
+#include <ostream>
+
+#include "report_tool/report_tool.h"
+
+int RunSpcTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out, std::ostream& err,
+               const QualitySettings& quality = {});

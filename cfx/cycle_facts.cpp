@@ -1,0 +1,33 @@
+#include "cfx/cycle_facts.h"
+
+#include <QJsonObject>
+
+#include "record/record_json.h"
+
+namespace {
+constexpr const char* ChannelNames[ChannelCount] = {"Tr", "Ti", "Te"};
+// The record's parameter names, in the order the controller's panel shows them.
+constexpr const char* ParameterOrder[] = {"Tn", "Vn", "Ta", "Va", "ta", "Tp", "Vp", "tp", "To", "Tc", "tc"};
+}  // namespace
+
+std::string RecipeName(const ThermalProfile& profile) {
+  const QJsonObject o = ProfileToJson(profile).toObject();
+  std::string name = ProfileKindName(profile.kind);
+  for (const char* key : ParameterOrder)
+    if (o.contains(QLatin1String(key))) name += std::string(" ") + key + "=" + std::to_string(o.value(key).toInt());
+  return name;
+}
+
+CycleFacts CycleFactsFromRecord(const CycleRecord& record) {
+  CycleFacts facts;
+  facts.stamp = record.reportName.substr(0, record.reportName.rfind('.'));
+  facts.startDateTime = record.startDateTime;
+  facts.endDateTime = record.endDateTime;
+  const CycleAnalysis& analysis = record.analysis;
+  if (analysis.profile) facts.recipe = RecipeName(*analysis.profile);
+  facts.verdict = analysis.verdict;
+  const int channel = analysis.channel >= 0 && analysis.channel < ChannelCount ? analysis.channel : ChannelTr;
+  facts.channel = ChannelNames[channel];
+  if (analysis.metrics) facts.metrics = analysis.metrics->channels[channel];
+  return facts;
+}

@@ -26,7 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 // The link's own timer: short, because proton cannot cancel a scheduled task and a stopping
-// container waits for it.
+// container waits for it; the tick is also where the container is stopped.
 constexpr std::chrono::milliseconds Tick{100};
 constexpr int TicksBetweenLooks = 10;  // the outbox is looked at once a second without a wake-up
 
@@ -36,6 +36,7 @@ struct SharedState {
   LinkPhase phase = LinkPhase::Off;
   std::string reason;
   std::atomic<bool> wake{false};
+  std::atomic<bool> stop{false};
 
   void Set(LinkPhase p, std::string r) {
     std::lock_guard lock(mutex);
@@ -162,6 +163,10 @@ class Sending : public proton::messaging_handler {
   }
 
   void OnTick() {
+    if (shared_.stop) {  // stopped from this thread, with no task left behind to wait for
+      container_->stop();
+      return;
+    }
     if (!connectionOpen_ && Clock::now() >= retryAt_) Connect();
     if (shared_.wake.exchange(false) || ++ticks_ % TicksBetweenLooks == 0) SendNext();
     ScheduleTick(*container_);
@@ -203,9 +208,10 @@ class AmqpLink : public FactoryLink {
 
   void Stop() override {
     if (thread_.joinable()) {
-      container_->stop();
+      shared_.stop = true;  // the link's next tick stops its container
       thread_.join();
     }
+    shared_.stop = false;
     container_.reset();
     handler_.reset();
     shared_.Set(LinkPhase::Off, {});

@@ -18,9 +18,15 @@ std::string RecipeName(const ThermalProfile& profile) {
   return name;
 }
 
+std::string CycleStampOf(const std::string& reportFileName) {
+  constexpr std::string_view Extension = ".xls";
+  return reportFileName.ends_with(Extension) ? reportFileName.substr(0, reportFileName.size() - Extension.size())
+                                             : reportFileName;
+}
+
 CycleFacts CycleFactsFromRecord(const CycleRecord& record) {
   CycleFacts facts;
-  facts.stamp = record.reportName.substr(0, record.reportName.rfind('.'));
+  facts.stamp = CycleStampOf(record.reportName);
   facts.startDateTime = record.startDateTime;
   facts.endDateTime = record.endDateTime;
   const CycleAnalysis& analysis = record.analysis;

@@ -24,5 +24,8 @@ struct CycleFacts {
 
 CycleFacts CycleFactsFromRecord(const CycleRecord& record);
 
+// The stamp that names a cycle's transaction: the report's file name without ".xls".
+std::string CycleStampOf(const std::string& reportFileName);
+
 // "standard Ta=150 ta=90 Tp=240 tp=40 To=50": a profile as a recipe name.
 std::string RecipeName(const ThermalProfile& profile);

@@ -19,11 +19,10 @@ void FactoryPublisher::Apply(const FactorySettings& settings) {
   link_->Start({settings.broker, settings.address, settings.user, settings.password});
 }
 
-void FactoryPublisher::CycleStarted(const std::string& reportName, double startDateTime) {
+void FactoryPublisher::CycleStarted(const std::string& reportFileName, double startDateTime) {
   if (!link_) return;
   held_.reset();  // a cycle left unanswered is not sent when deleted cycles are not
-  const std::string stamp = reportName.substr(0, reportName.rfind('.'));
-  Put(OutboxKind::Cycle, WorkStartedMessage(Endpoint(), stamp, startDateTime, ""));
+  Put(OutboxKind::Cycle, WorkStartedMessage(Endpoint(), CycleStampOf(reportFileName), startDateTime, ""));
 }
 
 void FactoryPublisher::CycleRecorded(const CycleRecord& record) {

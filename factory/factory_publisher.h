@@ -29,7 +29,8 @@ class FactoryPublisher {
   const FactorySettings& Settings() const { return settings_; }
   bool Enabled() const { return link_ != nullptr; }
 
-  void CycleStarted(const std::string& reportName, double startDateTime);
+  // reportFileName: the cycle's report, "<stamp>.xls", as its record will name it.
+  void CycleStarted(const std::string& reportFileName, double startDateTime);
   void CycleRecorded(const CycleRecord& record);
   // The operator's answer about keeping a report: a cycle held back for it goes out or is dropped.
   void CycleAnswered(const std::string& reportName, bool kept);

@@ -20,6 +20,8 @@
 #include "ui/pictures.h"
 #include "cycle/time_text.h"
 #include "ui/settings_keys.h"
+#include "factory/factory_publisher.h"
+#include "platform/system_files.h"
 
 TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
     : Recorder(Samples, *this, services.clock), Paths(paths), services_(std::move(services)) {
@@ -55,6 +57,7 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   ChooseSavedPort();
   ApplyInterfaceLevel();
   SetUpLinkWatch();
+  SetUpFactoryLink();
 
   for (int i : {8, 12, 13, 14, 15, 16, 17, 18}) Label[i]->clear();
   StatusPanel[2]->clear();
@@ -169,6 +172,7 @@ void TMainFrm::ShowLidOpen(bool open) {
 void TMainFrm::ShowGlyph(int glyphIndex) { SpeedButton1->setIcon(lampIcons_[glyphIndex]); }
 
 void TMainFrm::CycleStarted() {
+  factory_->CycleStarted(Utf8Text(Utf8Path(Recorder.ReportPath()).filename()), Recorder.CycleStart());
   Edit1->setReadOnly(false);
   ShowDescription(QString());
   ClearSelection();
@@ -195,8 +199,11 @@ void TMainFrm::AskPendingQuestions() {
   // One question at a time: a cycle that ends while one is open waits for the loop below.
   if (askingQuestions_) return;
   askingQuestions_ = true;
-  while (const auto question = Recorder.NextQuestion())
-    Recorder.AnswerQuestion(question->id, AskKeepReport(question->path));
+  while (const auto question = Recorder.NextQuestion()) {
+    const bool kept = AskKeepReport(question->path);
+    Recorder.AnswerQuestion(question->id, kept);
+    factory_->CycleAnswered(Utf8Text(Utf8Path(question->path).filename()), kept);
+  }
   askingQuestions_ = false;
 }
 

@@ -43,6 +43,8 @@ class QPainter;
 class TOpnRep;
 class TAnalysisFrm;
 class Canvas;
+class FactoryPublisher;
+struct FactorySettings;
 struct ProfilePanel;
 
 // What the window uses of the system; tests put their own in.
@@ -57,6 +59,8 @@ struct MainFrmServices {
   std::function<QString(const QString& proposed, const QString& filter)> askSavePath;
   // Monotonic time for the link indication; empty: the steady clock.
   std::function<std::chrono::milliseconds()> steadyClock;
+  // The factory broker's credentials file; empty: the one in the user's settings folder.
+  std::filesystem::path credentialsPath;
 };
 
 class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
@@ -75,6 +79,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void SavePngClick();
   void SaveCsvClick();
   void AnalysisItemClick();
+  void FactoryItemClick();
   void ShowInstance();
   // USB controller arrival and removal notices, with the interface path.
   void DeviceChange(HidChange change, const std::string& interfacePath);
@@ -109,6 +114,9 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
   QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
   TAnalysisFrm* AnalysisFrm = nullptr;  // the analysis window, made on first use
+  QAction* FactoryItem = nullptr;
+  QLabel* FactoryPanel = nullptr;       // the factory link's state; shown while the link is on
+  std::unique_ptr<FactoryPublisher> factory_;
   QActionGroup* PortGroup = nullptr;
 
  protected:
@@ -163,6 +171,15 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ShowLiveProfilePanel();  // the last live profile again, after a record's
   void CycleCollecting(bool recording);
 
+  // The menu "Качество", made by the first of its items.
+  QMenu* QualityMenu();
+
+  // The factory link.
+  void SetUpFactoryLink();
+  void ApplyFactorySettings(const FactorySettings& settings);
+  void RefreshFactoryPanel();
+  std::filesystem::path CredentialsPath() const;
+
   // Link indication in status panel 0 while reading is on.
   void SetUpLinkWatch();
   void StartLinkWatch(const QString& portName);  // portName: shown once the port is open; empty for USB
@@ -210,4 +227,6 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
   std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
   bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile
+  QMenu* QualityMenu_ = nullptr;
+  QTimer* heartbeatTimer_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "cycle/time_text.h"
 #include "platform/private_profile.h"
 #include "platform/system_files.h"
+#include "factory/factory_publisher.h"
 #include "record/cycle_record.h"
 #include "reports/report_names.h"
 #include "ui/logic/profile_lines.h"
@@ -102,9 +103,11 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
   const CycleData& data = Collector.Data();
   const CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
   const std::filesystem::path path = Utf8Path(reportPath);
+  const CycleRecord record =
+      MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(), services_.clock());
   // Like the report's own writes, a failed record is not shown: the report stays whole without it.
-  WriteCycleRecord(RecordPathFor(path), MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()),
-                                                         Recorder.CycleStart(), services_.clock()));
+  WriteCycleRecord(RecordPathFor(path), record);
+  factory_->CycleRecorded(record);
 }
 
 void TMainFrm::ReportDiscarded(const std::string& reportPath) {

@@ -83,13 +83,16 @@ class PublisherTest : public FactoryTest {
                             [] { return 45366.5; });
   }
   FactorySettings Enabled() const { return {true, "amqp://127.0.0.1:9", "/queue/x", "lorn.t", 300, true, "", ""}; }
+  std::vector<QJsonObject> Envelopes() const {
+    std::vector<QJsonObject> envelopes;
+    Outbox outbox(folder_ / "outbox", OutboxBound);
+    for (const OutboxEntry& e : outbox.Waiting())
+      envelopes.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(Slurp(folder_ / "outbox" / e.name))).object());
+    return envelopes;
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    Outbox outbox(folder_ / "outbox", OutboxBound);
-    for (const OutboxEntry& e : outbox.Waiting()) {
-      std::string bytes = Slurp(folder_ / "outbox" / e.name);
-      names.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(bytes)).object()["MessageName"].toString().toStdString());
-    }
+    for (const QJsonObject& e : Envelopes()) names.push_back(e["MessageName"].toString().toStdString());
     return names;
   }
   static CycleRecord Record(const std::string& name) {
@@ -118,6 +121,11 @@ TEST_F(PublisherTest, ACycleAndAHeartbeatInTheOrderTheyHappen) {
   EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, WorkStartedName, HeartbeatName,
                                                 UnitsProcessedName, WorkCompletedName}));
   EXPECT_EQ(publisher.Status().waiting, 5u);
+  // The start, told before the record exists, and the end belong to one transaction.
+  const std::vector<QJsonObject> sent = Envelopes();
+  const QString transaction = sent[1]["MessageBody"].toObject().value("TransactionID").toString();
+  EXPECT_FALSE(transaction.isEmpty());
+  EXPECT_EQ(sent[3]["MessageBody"].toObject().value("TransactionId").toString(), transaction);
   EXPECT_NE(publisher.Status().phase, LinkPhase::Off);
 
   FactorySettings quiet = Enabled();

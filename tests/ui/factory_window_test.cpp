@@ -1,0 +1,109 @@
+// The window publishing its cycles to a real RabbitMQ (the test run's private broker): cycles
+// streamed through a pseudo-terminal arrive in order, once each, with the records' fields; a broker
+// where nothing listens never holds up the reader or the window.
+#include <QAction>
+#include <QJsonArray>
+#include <set>
+
+#include "record/cycle_record.h"
+#include "record/record_json.h"
+#include "tests/broker/broker_support.h"
+#include "window_fixture.h"
+
+namespace {
+
+class FactoryWindowTest : public SerialWindowTest {
+ protected:
+  std::string FactorySettingsIni(const std::string& url, const std::string& queue) const {
+    return "[Фабрика]\r\nВключено=1\r\nБрокер=" + url + "\r\nАдрес=/queue/" + queue + "\r\nИмя_CFX=lorn.test\r\nПульс=0\r\n";
+  }
+  // One short cycle of three samples starting at `start` (days), kept.
+  void Cycle(double start, int peak) {
+    now = start;
+    Status(0x04, 25, 26, 24);
+    now = start + OneSecond;
+    Status(0x04, static_cast<std::uint16_t>(peak), 176, 150, 2);
+    now = start + 2 * OneSecond;
+    Status(0x04, 120, 110, 100, 3);
+    now = start + 3 * OneSecond;
+    Status(0x00, 100, 100, 100);
+  }
+  QString FactoryText() const { return frm->FactoryPanel->text(); }
+};
+
+TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields) {
+  ASSERT_FALSE(broker::Folder().empty()) << "the broker fixture did not run";
+  const std::string queue = broker::UniqueName("window");
+  StartReading(FactorySettingsIni(broker::Url(), queue));
+  EXPECT_TRUE(frm->FactoryPanel->isVisible());
+  constexpr int Cycles = 20;
+  for (int i = 0; i < Cycles; ++i) {
+    Cycle(TestStart + i * 10 * OneSecond, 200 + i);
+    ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == i + 1; }));
+  }
+  ASSERT_TRUE(WaitFor([&] { return FactoryText() == QStringLiteral("Фабрика: связь есть"); }, 60000))
+      << FactoryText().toStdString();
+
+  const std::vector<broker::Received> got = broker::Consume(queue, 1 + 3 * Cycles + 1, 3);
+  ASSERT_EQ(got.size(), 1u + 3 * Cycles);
+  EXPECT_EQ(got[0].envelope["MessageName"].toString(), "CFX.EndpointConnected");
+  std::set<QString> ids;
+  for (const broker::Received& r : got) ids.insert(r.envelope["UniqueID"].toString());
+  EXPECT_EQ(ids.size(), got.size());
+
+  const QStringList reports = QDir(paths.ReportDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  ASSERT_EQ(reports.size(), Cycles);
+  for (int i = 0; i < Cycles; ++i) {
+    SCOPED_TRACE(i);
+    const std::optional<CycleRecord> record = ReadCycleRecord(Utf8Path((paths.ReportDir + reports[i]).toStdString()));
+    ASSERT_TRUE(record);
+    const QJsonObject started = got[1 + 3 * i].envelope, processed = got[2 + 3 * i].envelope,
+                      completed = got[3 + 3 * i].envelope;
+    EXPECT_EQ(started["MessageName"].toString(), "CFX.Production.WorkStarted");
+    EXPECT_EQ(processed["MessageName"].toString(), "CFX.Production.Processing.UnitsProcessed");
+    EXPECT_EQ(completed["MessageName"].toString(), "CFX.Production.WorkCompleted");
+    const QJsonObject body = processed["MessageBody"].toObject();
+    const QString transaction = body.value("TransactionId").toString();
+    EXPECT_FALSE(transaction.isEmpty());
+    EXPECT_EQ(started["MessageBody"].toObject().value("TransactionID").toString().toStdString(), transaction.toStdString());
+    EXPECT_EQ(completed["MessageBody"].toObject().value("TransactionID").toString().toStdString(), transaction.toStdString());
+    const QJsonObject data = body["CommonProcessData"].toObject();
+    EXPECT_EQ(DateTimeFromIso(data["TimeDateUnitIn"].toString()), record->startDateTime);
+    EXPECT_EQ(DateTimeFromIso(data["TimeDateUnitOut"].toString()), record->endDateTime);
+    EXPECT_EQ(data["ThermalMetrics"].toObject()["PeakTemperature"].toInt(), record->analysis.metrics->channels[0].peak);
+    EXPECT_EQ(data["ThermalMetrics"].toObject()["PeakTemperature"].toInt(), 200 + i);
+    EXPECT_EQ(data["Result"].toString(), record->analysis.verdict == Verdict::Fail ? "Failed" : "Error");  // no profile seen
+    EXPECT_EQ(started["Source"].toString(), "lorn.test");
+  }
+}
+
+TEST_F(FactoryWindowTest, ABrokerWhereNothingListensNeverHoldsUpTheReader) {
+  StartReading(FactorySettingsIni("amqp://127.0.0.1:9", "nowhere"));
+  now = TestStart;
+  Status(0x04, 25, 26, 24);
+  // Frames as fast as the line takes them: every one recorded while the link keeps failing.
+  constexpr int Frames = 2000;
+  const int rows = frm->Samples.RowCount;
+  std::vector<std::uint8_t> burst;
+  for (int i = 0; i < Frames; ++i) {
+    const auto frame = StatusFrame(0x04, static_cast<std::uint16_t>(30 + i % 200), 31, 32);
+    burst.insert(burst.end(), frame.begin(), frame.end());
+  }
+  line->Write(burst);
+  ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == rows + Frames; }, 60000)) << frm->Samples.RowCount;
+  Status(0x00, 100, 100, 100);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));
+  // Told, not stuck: the messages wait on disk for the broker.
+  ASSERT_TRUE(WaitFor([&] { return FactoryText().startsWith(QStringLiteral("Фабрика: подключение, ждут 4")); }, 10000))
+      << FactoryText().toStdString();
+  EXPECT_TRUE(frm->FactoryPanel->toolTip().contains(QStringLiteral("Connection refused"))) << frm->FactoryPanel->toolTip().toStdString();
+}
+
+TEST_F(FactoryWindowTest, OffByDefaultAndTheMenuItemIsThere) {
+  Create();
+  EXPECT_FALSE(frm->FactoryPanel->isVisible());
+  EXPECT_EQ(frm->FactoryItem->text(), QStringLiteral("Связь с фабрикой…"));
+  EXPECT_FALSE(QDir(appDir + QStringLiteral("cfx-outbox")).exists());
+}
+
+}  // namespace

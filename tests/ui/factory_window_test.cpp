@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QJsonArray>
 #include <set>
+#include <thread>
 
 #include "record/cycle_record.h"
 #include "record/record_json.h"
@@ -89,8 +90,12 @@ TEST_F(FactoryWindowTest, ABrokerWhereNothingListensNeverHoldsUpTheReader) {
     const auto frame = StatusFrame(0x04, static_cast<std::uint16_t>(30 + i % 200), 31, 32);
     burst.insert(burst.end(), frame.begin(), frame.end());
   }
-  line->Write(burst);
-  ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == rows + Frames; }, 60000)) << frm->Samples.RowCount;
+  // Written from a thread of its own: the reader hands each sample to the window's thread, which
+  // must stay free to take them.
+  std::thread writer([&] { line->Write(burst); });
+  const bool recorded = WaitFor([&] { return frm->Samples.RowCount == rows + Frames; }, 60000);
+  writer.join();
+  ASSERT_TRUE(recorded) << frm->Samples.RowCount;
   Status(0x00, 100, 100, 100);
   ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));
   // Told, not stuck: the messages wait on disk for the broker.

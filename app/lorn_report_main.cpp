@@ -2,6 +2,7 @@
 // offscreen platform, so no display is needed; the other commands need no GUI at all.
 #include <QCoreApplication>
 #include <QDir>
+#include <QSysInfo>
 #include <QGuiApplication>
 #include <QStringList>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis_settings.h"
+#include "factory/factory_settings.h"
 #include "platform/data_folder.h"
 #include "report_tool/report_tool.h"
 #include "platform/system_files.h"
@@ -43,6 +45,10 @@ int main(int argc, char** argv) {
     std::cerr << "lorn-report: " << parsed.error << "\nПодробнее: lorn-report --help\n";
     return ExitUsage;
   }
-  const AnalysisSettings settings = LoadAnalysisSettings(dataDir.filePath("Param.ini").toStdString());
-  return RunReportTool(*parsed.args, settings, std::cout, std::cerr);
+  const std::string ini = dataDir.filePath("Param.ini").toStdString();
+  const AnalysisSettings settings = LoadAnalysisSettings(ini);
+  ToolArgs toolArgs = *parsed.args;
+  // The messages name this oven as the window's link does.
+  toolArgs.cfxHandle = LoadFactorySettings(ini, {}, QSysInfo::machineHostName().toStdString()).handle;
+  return RunReportTool(toolArgs, settings, std::cout, std::cerr);
 }

@@ -1,10 +1,12 @@
 #include "report_tool/report_tool.h"
 
+#include <fstream>
 #include <system_error>
 
 #include "export/chart_image.h"
 #include "export/report_analysis.h"
 #include "reports/report_names.h"
+#include "report_tool/cfx_backfill.h"
 #include "report_tool/report_conversion.h"
 #include "report_tool/list_writer.h"
 #include "report_tool/report_listing.h"
@@ -112,6 +114,28 @@ int Show(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& o
   return ExitDone;
 }
 
+int Cfx(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+  std::ofstream file;
+  if (args.output) {
+    file.open(*args.output, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      Complain(err, *args.output, "не удается записать файл");
+      return ExitFileFailed;
+    }
+  }
+  const std::optional<int> cycles =
+      WriteCfxBackfill(args.target, args.since, CfxEndpoint{args.cfxHandle}, args.output ? file : out);
+  if (!cycles) {
+    Complain(err, args.target, "нет такой папки");
+    return ExitFileFailed;
+  }
+  if (args.output && !file.flush()) {
+    Complain(err, *args.output, "не удается записать файл");
+    return ExitFileFailed;
+  }
+  return ExitDone;
+}
+
 }  // namespace
 
 int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out,
@@ -124,6 +148,8 @@ int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::o
       return List(args, out, err);
     case ToolCommand::Show:
       return Show(args, settings, out, err);
+    case ToolCommand::Cfx:
+      return Cfx(args, out, err);
     case ToolCommand::Pdf:
     case ToolCommand::Png:
     case ToolCommand::Csv:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class ToolCommand { Help, List, Show, Pdf, Png, Csv };
+enum class ToolCommand { Help, List, Show, Pdf, Png, Csv, Cfx };
 
 struct ToolArgs {
   ToolCommand command = ToolCommand::Help;
@@ -13,6 +13,8 @@ struct ToolArgs {
   bool all = false;              // conversions: every report of the folder target
   bool json = false;             // List and Show
   std::optional<std::filesystem::path> output;  // -o: a file, or a folder for --all
+  std::optional<double> since;   // Cfx: only cycles that started then or later (local days)
+  std::string cfxHandle;         // Cfx: the CFX handle of Param.ini's section "Фабрика"
 };
 
 struct ParsedArgs {

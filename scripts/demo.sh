@@ -32,11 +32,16 @@ cmake --build build/release -j"$(nproc)" --target lorn lorn-sim
 bin=build/release/bin
 port=${DEMO_PORT:-7}
 interval=${DEMO_INTERVAL_MS:-250}
+step=$(( interval < 1 ? 1 : interval > 5000 ? 5000 : interval ))  # what the simulator's oven takes
 
 # Settings of the demo: the simulated port, and the advanced readout (differences and heating rate).
 printf '[Настройки]\r\nПорт_подключения=COM%s\r\nСложность_интерфейса=OTK\r\n' "$port" >"$bin/Param.ini"
 
-"$bin/lorn-sim" --port "$port" --app-dir "$bin" --interval-ms "$interval" --profile all --damage &
+# The oven moves on by the time between frames, so every rate the analysis measures is real. The
+# demo's rotation: a cycle that meets its profile, then one whose oven heats too fast, then the
+# accelerated and drying profiles.
+"$bin/lorn-sim" --port "$port" --app-dir "$bin" --interval-ms "$interval" --step-ms "$step" --profile demo \
+  --idle-seconds 30 --damage &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [[ -e "$bin/ports/COM$port" ]] && break; kill -0 "$sim" 2>/dev/null || break; sleep 0.05; done
@@ -46,7 +51,9 @@ cat <<TEXT
 demo: the controller simulator waits on COM$port. In the window:
 demo:   1. click the lamp button (top left, under the folder and printer buttons) to switch reading on;
 demo:   2. after a short idle spell a reflow cycle starts: "OK" in the status bar, curves in the chart;
-demo:   3. at the end of each cycle the program asks whether to keep the report.
+demo:   3. at the end of each cycle the program asks whether to keep the report;
+demo:   4. "Отчет" -> "Анализ цикла" judges each cycle: the first (about 3 minutes) meets its
+demo:      profile, the second heats faster than 3 °C/s and fails on its heating rate.
 demo: Reports are written to $bin/Report/. Close the window (or press Ctrl+C here) to stop.
 TEXT
 "$bin/lorn"

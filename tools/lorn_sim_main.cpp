@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   ReflowStage lastStage = ReflowStage::Idle;
   int status = 0;
   while (!StopRequested(stopSignals, 0)) {
-    const std::vector<SimChunk> chunks = sim.NextSecond();
+    const std::vector<SimChunk> chunks = sim.NextStep();
     if (chunks.empty()) break;
     const Bytes bytes = SerialBytes(chunks);
     if (pty) {

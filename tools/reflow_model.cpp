@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double DefaultRampPerSec = 1.5;  // ramps whose rate the profile does not give
 constexpr double MinRampPerSec = 0.1;      // keeps a zero rate in a profile from stalling a ramp
 constexpr double CoolingTauSec = 90.0;     // natural cooling of the chamber
 constexpr double InnerLagSec = 6.0;        // Ti behind Tr
@@ -33,23 +32,25 @@ const char* ReflowStageName(ReflowStage stage) {
 
 ReflowModel::ReflowModel(std::uint32_t seed) : rng_(seed) {}
 
-void ReflowModel::StartCycle(const ProfileParams& p) {
+void ReflowModel::StartCycle(const ProfileParams& p, const OvenBehaviour& oven) {
   const double cooledAt = std::max<double>(p.coolTemp, AmbientC + CoolingEndMargin);
+  const double peak = p.meltTemp + oven.peakOffsetC;
+  const double free = oven.rampPerSec * 60;  // °C/min, as a profile gives its rates
   const auto ramp = [](ReflowStage stage, double target, double perMinute) {
     return Segment{stage, target, std::max(perMinute / 60.0, MinRampPerSec), 0};
   };
   const auto hold = [](ReflowStage stage, int seconds) { return Segment{stage, 0, 0, seconds}; };
   switch (p.kind) {
     case ProfileKindSim::Standard:
-      segments_ = {ramp(ReflowStage::Heating, p.fluxTemp, DefaultRampPerSec * 60), hold(ReflowStage::FluxHold, p.fluxHoldSec),
-                   ramp(ReflowStage::HeatToMelt, p.meltTemp, DefaultRampPerSec * 60), hold(ReflowStage::MeltHold, p.meltHoldSec)};
+      segments_ = {ramp(ReflowStage::Heating, p.fluxTemp, free), hold(ReflowStage::FluxHold, p.fluxHoldSec),
+                   ramp(ReflowStage::HeatToMelt, peak, free), hold(ReflowStage::MeltHold, p.meltHoldSec)};
       break;
     case ProfileKindSim::Accelerated:
       segments_ = {ramp(ReflowStage::Heating, p.startTemp, p.startRate), ramp(ReflowStage::FluxHold, p.fluxTemp, p.fluxRate),
-                   ramp(ReflowStage::HeatToMelt, p.meltTemp, p.meltRate), hold(ReflowStage::MeltHold, p.meltHoldSec)};
+                   ramp(ReflowStage::HeatToMelt, peak, p.meltRate), hold(ReflowStage::MeltHold, p.meltHoldSec)};
       break;
     case ProfileKindSim::Drying:
-      segments_ = {ramp(ReflowStage::Heating, p.fluxTemp, DefaultRampPerSec * 60), hold(ReflowStage::FluxHold, p.fluxHoldSec)};
+      segments_ = {ramp(ReflowStage::Heating, p.fluxTemp, free), hold(ReflowStage::FluxHold, p.fluxHoldSec)};
       break;
   }
   segments_.push_back({ReflowStage::Cooling, cooledAt, 0, 0});
@@ -65,10 +66,10 @@ void ReflowModel::Halt() {
   segmentSeconds_ = 0;
 }
 
-StatusFields ReflowModel::Step() {
-  Advance();
-  ti_ += (tr_ - ti_) / InnerLagSec;
-  te_ += (AmbientC + OuterShare * (ti_ - AmbientC) - te_) / OuterLagSec;
+StatusFields ReflowModel::Step(double seconds) {
+  Advance(seconds);
+  ti_ += (tr_ - ti_) * seconds / InnerLagSec;
+  te_ += (AmbientC + OuterShare * (ti_ - AmbientC) - te_) * seconds / OuterLagSec;
 
   StatusFields s;
   s.Tr = Reading(tr_);
@@ -84,22 +85,24 @@ StatusFields ReflowModel::Step() {
   return s;
 }
 
-// Moves Tr one second along the current segment, and on to the next segment when it is done.
-void ReflowModel::Advance() {
+// Moves Tr `seconds` along the current segment, and on to the next segment when it is done.
+void ReflowModel::Advance(double seconds) {
+  const double cooling = (AmbientC - tr_) * seconds / CoolingTauSec;
   if (!InCycle()) {
-    tr_ += (AmbientC - tr_) / CoolingTauSec;
+    tr_ += cooling;
     return;
   }
   const Segment& seg = segments_[segment_];
   bool done = false;
   if (seg.stage == ReflowStage::Cooling) {
-    tr_ += (AmbientC - tr_) / CoolingTauSec;
+    tr_ += cooling;
     done = tr_ <= seg.target;
   } else if (seg.ratePerSec > 0) {
-    if (tr_ < seg.target) tr_ = std::min(seg.target, tr_ + seg.ratePerSec);
+    if (tr_ < seg.target) tr_ = std::min(seg.target, tr_ + seg.ratePerSec * seconds);
     done = tr_ >= seg.target;
   } else {
-    done = ++segmentSeconds_ >= seg.holdSec;
+    segmentSeconds_ += seconds;
+    done = segmentSeconds_ >= seg.holdSec;
   }
   if (!done) return;
   segmentSeconds_ = 0;

@@ -9,9 +9,13 @@ const char* const SimUsage =
     "  --app-dir DIR       folder that holds ports/ (default: the monitor's data folder\n"
     "                      for this program's folder)\n"
     "  --interval-ms MS    pause between status frames (default 1000)\n"
+    "  --step-ms MS        the oven's time between status frames, 1..5000 (default 1000); equal to\n"
+    "                      --interval-ms, temperatures change at their real rates\n"
     "  --cycles N          stop after N reflow cycles (default: run on)\n"
     "  --idle-seconds S    idle spell before and after each cycle (default 30)\n"
-    "  --profile P         standard, accelerated, drying or all (rotates per cycle)\n"
+    "  --profile P         standard, accelerated, drying or all (rotates per cycle), or\n"
+    "                      demo: a short cycle that meets its profile, one that heats too fast,\n"
+    "                      then accelerated and drying\n"
     "  --damage            mix damaged frames and noise into the stream\n"
     "  --output FILE|-     write the bytes to FILE or stdout instead (needs --cycles)\n"
     "  --seed N            seed of the temperature noise and the damage (default 1)\n";
@@ -24,11 +28,12 @@ bool ParseInt(const char* text, int low, int high, int& value) {
   return ec == std::errc() && rest == end && value >= low && value <= high;
 }
 
-bool ParseProfiles(const std::string& name, std::vector<ProfileParams>& profiles) {
-  if (name == "standard") profiles = {StandardProfile()};
-  else if (name == "accelerated") profiles = {AcceleratedProfile()};
-  else if (name == "drying") profiles = {DryingProfile()};
-  else if (name == "all") profiles = {StandardProfile(), AcceleratedProfile(), DryingProfile()};
+bool ParseProfiles(const std::string& name, std::vector<SimCycle>& rotation) {
+  if (name == "standard") rotation = {{StandardProfile()}};
+  else if (name == "accelerated") rotation = {{AcceleratedProfile()}};
+  else if (name == "drying") rotation = {{DryingProfile()}};
+  else if (name == "all") rotation = {{StandardProfile()}, {AcceleratedProfile()}, {DryingProfile()}};
+  else if (name == "demo") rotation = DemoRotation();
   else return false;
   return true;
 }
@@ -57,9 +62,10 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
     if (flag == "--port") ok = ParseInt(value, 1, 255, o.port);
     else if (flag == "--app-dir") o.appDir = value;
     else if (flag == "--interval-ms") ok = ParseInt(value, 0, 3600000, o.intervalMs);
+    else if (flag == "--step-ms") ok = ParseInt(value, 1, 5000, o.stream.stepMs);
     else if (flag == "--cycles") ok = ParseInt(value, 0, 1000000, o.stream.cycles);
     else if (flag == "--idle-seconds") ok = ParseInt(value, 0, 86400, o.stream.idleSeconds);
-    else if (flag == "--profile") ok = ParseProfiles(value, o.stream.profiles);
+    else if (flag == "--profile") ok = ParseProfiles(value, o.stream.rotation);
     else if (flag == "--output") o.output = value;
     else if (flag == "--seed") {
       ok = ParseInt(value, 0, 2147483647, number);

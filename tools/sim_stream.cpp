@@ -10,44 +10,64 @@ constexpr unsigned DamageOneIn = 4;  // share of frames that get damage in damag
 }  // namespace
 
 SimStream::SimStream(SimConfig config)
-    : config_(std::move(config)), model_(config_.seed), rng_(config_.seed ^ 0x5EED), idleLeft_(config_.idleSeconds) {
-  if (config_.profiles.empty()) config_.profiles.push_back(StandardProfile());
+    : config_(std::move(config)),
+      model_(config_.seed),
+      rng_(config_.seed ^ 0x5EED),
+      idleLeftMs_(std::int64_t{config_.idleSeconds} * 1000) {
+  if (config_.rotation.empty()) config_.rotation.push_back({StandardProfile()});
+  config_.stepMs = std::clamp(config_.stepMs, 1, 5000);  // the model's lags stay smooth up to 5 s
 }
 
-const ProfileParams& SimStream::CurrentProfile() const {
+std::vector<SimCycle> DemoRotation() {
+  // Ta 150 °C for 20 s, Tп 235 °C for 10 s, ending at 150 °C: under three minutes at 2.5 °C/s. The
+  // default idle spell of the demo (30 s) cools the oven below Ta again before the next cycle.
+  ProfileParams shortStandard = StandardProfile();
+  shortStandard.fluxHoldSec = 20;
+  shortStandard.meltTemp = 235;
+  shortStandard.meltHoldSec = 10;
+  shortStandard.coolTemp = 150;
+  // A few degrees of overshoot at the peak, as real ovens have, keep the time above Tп clear of
+  // the limit whatever frames the damage takes away.
+  const OvenBehaviour good{2.5, 3};
+  const OvenBehaviour tooFast{4.5, 3};  // over the 3 °C/s the analysis allows by default
+  return {{shortStandard, good}, {shortStandard, tooFast}, {AcceleratedProfile(), good}, {DryingProfile(), good}};
+}
+
+const SimCycle& SimStream::CurrentCycle() const {
   const int index = std::max(cyclesStarted_ - 1, 0);
-  return config_.profiles[index % config_.profiles.size()];
+  return config_.rotation[index % config_.rotation.size()];
 }
 
 bool SimStream::Finished() const {
-  return !model_.InCycle() && idleLeft_ <= 0 && config_.cycles >= 0 && cyclesStarted_ >= config_.cycles;
+  return !model_.InCycle() && idleLeftMs_ <= 0 && config_.cycles >= 0 && cyclesStarted_ >= config_.cycles;
 }
 
-std::vector<SimChunk> SimStream::NextSecond() {
+std::vector<SimChunk> SimStream::NextStep() {
   std::vector<SimChunk> chunks;
   if (Finished()) return chunks;
 
   bool cycleStarts = false;
   if (!model_.InCycle()) {
-    if (idleLeft_ > 0) {
-      --idleLeft_;
+    if (idleLeftMs_ > 0) {
+      idleLeftMs_ -= config_.stepMs;
     } else {
       ++cyclesStarted_;
-      model_.StartCycle(CurrentProfile());
+      model_.StartCycle(CurrentProfile(), CurrentCycle().oven);
       cycleStarts = true;
     }
   }
   // Bytes nobody reads may be 0xFF in damage mode, to exercise the escaping.
   const std::uint8_t filler = config_.damage ? 0xFF : 0x00;
-  if (cycleStarts || second_ % ProfileEverySec == 0) {
+  if (cycleStarts || elapsedMs_ >= nextProfileMs_) {
     const auto payload = ProfilePayload(CurrentProfile(), filler);
     chunks.push_back(Frame(cycleStarts ? CmdProfile : CmdProfileAlt, payload));
+    if (elapsedMs_ >= nextProfileMs_) nextProfileMs_ += ProfileEverySec * 1000;
   }
   const bool wasInCycle = model_.InCycle();
-  const auto status = StatusPayload(model_.Step());
+  const auto status = StatusPayload(model_.Step(config_.stepMs / 1000.0));
   chunks.push_back(Frame(CmdStatus, status));
-  if (wasInCycle && !model_.InCycle()) idleLeft_ = config_.idleSeconds;
-  ++second_;
+  if (wasInCycle && !model_.InCycle()) idleLeftMs_ = std::int64_t{config_.idleSeconds} * 1000;
+  elapsedMs_ += config_.stepMs;
   return chunks;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// What the simulated controller sends, second by second: an idle spell with the lid open, a
-// reflow cycle, another idle spell, and so on. A profile frame goes out when the stream starts,
-// when a cycle starts (command 30) and every ProfileEverySec seconds (command 31); a status frame
-// goes out every second. On request, damaged frames and noise are mixed in.
+// What the simulated controller sends, step by step: an idle spell with the lid open, a reflow
+// cycle, another idle spell, and so on. A profile frame goes out when the stream starts, when a
+// cycle starts (command 30) and every ProfileEverySec seconds (command 31); a status frame goes
+// out every step (a second of the oven's time by default). On request, damaged frames and noise
+// are mixed in.
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -10,10 +11,21 @@
 #include "tools/frame_damage.h"
 #include "tools/reflow_model.h"
 
+// One cycle of the rotation: the profile the controller runs, and how its oven runs it.
+struct SimCycle {
+  ProfileParams profile;
+  OvenBehaviour oven;
+};
+
+// The demo's rotation, minutes long in real time: a short standard cycle that meets its profile,
+// the same profile on an oven that heats too fast, then the accelerated and the drying profiles.
+std::vector<SimCycle> DemoRotation();
+
 struct SimConfig {
-  std::vector<ProfileParams> profiles{StandardProfile()};  // one per cycle, in rotation
-  int cycles = -1;                                        // stop after this many; -1: never
-  int idleSeconds = 30;                                   // before the first cycle and after each
+  std::vector<SimCycle> rotation{{StandardProfile()}};  // one per cycle, in rotation
+  int cycles = -1;                                     // stop after this many; -1: never
+  int idleSeconds = 30;                                // before the first cycle and after each
+  int stepMs = 1000;                                   // the oven's time between two status frames, 1 .. 5000
   bool damage = false;
   std::uint32_t seed = 1;
 };
@@ -25,13 +37,14 @@ class SimStream {
 
   explicit SimStream(SimConfig config);
 
-  // The frames of the next second, in order. Empty once the configured cycles have run and the
+  // The frames of the next step, in order. Empty once the configured cycles have run and the
   // idle spell after the last one is over.
-  std::vector<SimChunk> NextSecond();
+  std::vector<SimChunk> NextStep();
   bool Finished() const;
 
   const ReflowModel& Model() const { return model_; }
-  const ProfileParams& CurrentProfile() const;
+  const ProfileParams& CurrentProfile() const { return CurrentCycle().profile; }
+  const SimCycle& CurrentCycle() const;
   int CyclesStarted() const { return cyclesStarted_; }
 
  private:
@@ -40,8 +53,9 @@ class SimStream {
   SimConfig config_;
   ReflowModel model_;
   std::mt19937 rng_;
-  int second_ = 0;
-  int idleLeft_;
+  std::int64_t elapsedMs_ = 0;
+  std::int64_t nextProfileMs_ = 0;
+  std::int64_t idleLeftMs_;
   int cyclesStarted_ = 0;
 };
 

@@ -155,7 +155,7 @@ void TMainFrm::AppendSample(const COMTread& reader) {
   Collector.AddSample(reader.Elapsed * SecondsPerDay, reader.TrValue, reader.TiValue, reader.TeValue,
                       Recorder.CurrentStage());
   SampleAppended();
-  RefreshAnalysis();
+  RefreshAnalysisSoon();
 }
 
 // --- RecorderView ---

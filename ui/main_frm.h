@@ -161,7 +161,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
 
   // Cycle analysis.
   void CreateAnalysisMenu();
-  void RefreshAnalysis();  // when the analysis window is open
+  void RefreshAnalysis();      // now, when the analysis window is open
+  void RefreshAnalysisSoon();  // for a live sample or profile: at a bounded rate, several coalesced
   CycleData LoadedCycleData() const;  // the loaded report's samples, with its record when it has one
   CycleAnalysis CurrentAnalysis() const;  // of the data the chart shows, live or loaded
   std::optional<ThermalProfile> ShownProfile() const;
@@ -185,6 +186,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void StartLinkWatch(const QString& portName);  // portName: shown once the port is open; empty for USB
   void StopLinkWatch();
   void RefreshLink();
+  void ShowFiguresStale(bool stale);  // Label3..5 greyed: no packet arrives
   LinkReading ReadLinkHealth() const;
   std::chrono::milliseconds SteadyNow() const;
 
@@ -224,6 +226,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
   QString exportDir_;         // the folder of the last export, proposed for the next one
   AnalysisSettings analysisSettings_;
+  QTimer* analysisRefreshTimer_ = nullptr;   // a pending live refresh of the analysis window
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
   std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
   bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile

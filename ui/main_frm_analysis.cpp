@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include "analysis/analysis_settings.h"
 #include "analysis/dialog/tanalysisfrm.h"
@@ -23,6 +24,10 @@
 namespace {
 // Param.ini: whether the profile's target temperatures are drawn on the chart ("1") or not.
 const std::string ProfileLinesKey = "Линии_профиля";
+
+// The open analysis window follows a live cycle at most this often: samples and profiles that
+// arrive in between are shown together, so the reader's hand-offs never wait for an analysis.
+constexpr int kLiveAnalysisRefreshMs = 250;
 }  // namespace
 
 void TMainFrm::CreateAnalysisMenu() {
@@ -34,6 +39,10 @@ void TMainFrm::CreateAnalysisMenu() {
   const std::string ini = Paths.IniPath.toStdString();
   ProfileLinesItem->setChecked(GetPrivateProfileString(ini, AnalysisSection, ProfileLinesKey, "0") == "1");
   connect(AnalysisItem, &QAction::triggered, this, [this] { AnalysisItemClick(); });
+  analysisRefreshTimer_ = new QTimer(this);
+  analysisRefreshTimer_->setSingleShot(true);
+  analysisRefreshTimer_->setInterval(kLiveAnalysisRefreshMs);
+  connect(analysisRefreshTimer_, &QTimer::timeout, this, [this] { RefreshAnalysis(); });
   connect(ProfileLinesItem, &QAction::toggled, this, [this](bool on) {
     WritePrivateProfileString(Paths.IniPath.toStdString(), AnalysisSection, ProfileLinesKey, on ? "1" : "0");
     PaintBox3->update();
@@ -50,7 +59,13 @@ void TMainFrm::AnalysisItemClick() {
   RefreshAnalysis();
 }
 
+void TMainFrm::RefreshAnalysisSoon() {
+  if (!AnalysisFrm || !AnalysisFrm->isVisible() || analysisRefreshTimer_->isActive()) return;
+  analysisRefreshTimer_->start();
+}
+
 void TMainFrm::RefreshAnalysis() {
+  analysisRefreshTimer_->stop();  // whatever was waiting is shown now
   if (!AnalysisFrm || !AnalysisFrm->isVisible()) return;
   QString subject;
   if (showingReport_) {
@@ -143,8 +158,10 @@ void TMainFrm::CycleCollecting(bool recording) {
     loadedRecord_.reset();
     ShowLiveProfilePanel();
     Collector.StartCycle();
+    RefreshAnalysis();
   } else {
+    // Shown after the end-of-cycle question has been put, never before it.
     Collector.EndCycle();
+    RefreshAnalysisSoon();
   }
-  RefreshAnalysis();
 }

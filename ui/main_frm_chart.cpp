@@ -92,7 +92,7 @@ void TMainFrm::ShowProfile(const FrameBuffer& frame) {
   ApplyProfilePanel(::ShowProfile(frame));
   panelShowsRecord_ = false;
   if (ProfileLinesItem->isChecked()) PaintBox3->update();
-  RefreshAnalysis();
+  RefreshAnalysisSoon();
 }
 
 void TMainFrm::ApplyProfilePanel(const ProfilePanel& panel) {

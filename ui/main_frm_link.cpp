@@ -1,6 +1,8 @@
 // Status panel 0 while reading is on: its colour and hint tell whether packets arrive, why the
 // port is not open while the reader keeps trying, and the damaged frames of the session. The
-// window polls the reader's LinkHealth; a serial port's name shows once the port is open.
+// window polls the reader's LinkHealth; a serial port's name shows once the port is open. While
+// the panel says nothing arrives, the three current temperatures are greyed: they are the last
+// ones received, not live.
 #include <QLabel>
 #include <QTimer>
 
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr int kLinkPollMs = 250;
+const QColor StaleFigureColor(160, 160, 160);
 
 }  // namespace
 
@@ -47,6 +50,19 @@ void TMainFrm::StopLinkWatch() {
   panel->setToolTip({});
   panel->setStatusTip({});
   panel->setAutoFillBackground(false);
+  ShowFiguresStale(false);
+}
+
+void TMainFrm::ShowFiguresStale(bool stale) {
+  // A disabled label draws in its palette's disabled text colour, in the same place and size.
+  if (Label[3]->isEnabled() != stale) return;
+  for (int i : {3, 4, 5}) {
+    QLabel* figure = Label[i];
+    QPalette palette = figure->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, StaleFigureColor);
+    figure->setPalette(palette);
+    figure->setEnabled(!stale);
+  }
 }
 
 void TMainFrm::RefreshLink() {
@@ -54,6 +70,7 @@ void TMainFrm::RefreshLink() {
   // The port's name shows only once it has been opened.
   if (reading.wasOpen && !linkPortName_.isEmpty()) StatusPanel[0]->setText(linkPortName_);
   const LinkIndication shown = linkWatch_.Look(reading, SteadyNow());
+  ShowFiguresStale(shown.level != LinkLevel::Good);
   if (LinkShown == shown) return;
   LinkShown = shown;
 

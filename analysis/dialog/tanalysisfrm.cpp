@@ -50,8 +50,16 @@ TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
   Table->verticalHeader()->hide();
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  for (int c = 1; c < 4; ++c) Table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  // The table always fits the window's width: the value column takes what the others leave and
+  // wraps long values (the profile's parameters) onto more lines; rows grow to their text.
+  Table->setWordWrap(true);
+  Table->setTextElideMode(Qt::ElideNone);
+  Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Columns and rows are fitted to their text once per refresh (and rows again when a column
+  // changes width), not by the headers' own fitting: that measures the whole table at every cell set.
+  QHeaderView* columns = Table->horizontalHeader();
+  columns->setSectionResizeMode(1, QHeaderView::Stretch);
+  connect(columns, &QHeaderView::sectionResized, Table, [this] { Table->resizeRowsToContents(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(VerdictLabel);
@@ -85,4 +93,6 @@ void TAnalysisFrm::ShowAnalysis(const QString& subject, const CycleAnalysis& ana
       Table->setItem(r, c, item);
     }
   }
+  for (int c : {0, 2, 3}) Table->resizeColumnToContents(c);
+  Table->resizeRowsToContents();
 }

@@ -9,15 +9,15 @@ namespace {
 
 std::vector<SimChunk> DamagedStream() {
   SimConfig config;
-  config.profiles = {StandardProfile(), AcceleratedProfile(), DryingProfile()};
+  config.rotation = {{StandardProfile()}, {AcceleratedProfile()}, {DryingProfile()}};
   config.cycles = 3;
   config.idleSeconds = 60;
   config.damage = true;
   config.seed = 11;
   SimStream sim(config);
   std::vector<SimChunk> all;
-  for (std::vector<SimChunk> second = sim.NextSecond(); !second.empty(); second = sim.NextSecond())
-    all.insert(all.end(), second.begin(), second.end());
+  for (std::vector<SimChunk> step = sim.NextStep(); !step.empty(); step = sim.NextStep())
+    all.insert(all.end(), step.begin(), step.end());
   return all;
 }
 

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   FrameDecoder decoder(handoff);
   handoff.Attach(decoder);
   SimStream sim(options->stream);
-  for (auto chunks = sim.NextSecond(); !chunks.empty(); chunks = sim.NextSecond())
+  for (auto chunks = sim.NextStep(); !chunks.empty(); chunks = sim.NextStep())
     for (const std::uint8_t b : SerialBytes(chunks)) decoder.ParseByte(b);
   return 0;
 }

@@ -23,8 +23,8 @@ inline std::vector<HandedPacket> ExpectedCalls(const std::vector<SimChunk>& chun
 inline std::vector<SimChunk> WholeStream(const SimConfig& config) {
   SimStream sim(config);
   std::vector<SimChunk> all;
-  for (std::vector<SimChunk> second = sim.NextSecond(); !second.empty(); second = sim.NextSecond())
-    all.insert(all.end(), second.begin(), second.end());
+  for (std::vector<SimChunk> step = sim.NextStep(); !step.empty(); step = sim.NextStep())
+    all.insert(all.end(), step.begin(), step.end());
   return all;
 }
 

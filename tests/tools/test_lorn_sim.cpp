@@ -107,7 +107,7 @@ TEST(LornSim, OutputFileDecodesToTheModelsPackets) {
     ASSERT_EQ(sim.Wait(std::chrono::seconds(60)), 0);
 
     SimConfig config;
-    config.profiles = {StandardProfile(), AcceleratedProfile(), DryingProfile()};
+    config.rotation = {{StandardProfile()}, {AcceleratedProfile()}, {DryingProfile()}};
     config.cycles = 2;
     config.idleSeconds = 12;
     config.damage = damage;
@@ -121,7 +121,7 @@ TEST(LornSim, OutputFileDecodesToTheModelsPackets) {
 
 TEST(LornSim, RefusesBadOptions) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--port", "0"}, {"--profile", "fast"},
-                                        {"--output", "-"}, {"--interval-ms"}}) {
+                                        {"--output", "-"}, {"--interval-ms"}, {"--step-ms", "0"}}) {
     SimProcess sim(args);
     EXPECT_EQ(sim.Wait(std::chrono::seconds(10)), 2) << args[0];
   }
@@ -153,8 +153,8 @@ TEST(LornSim, StreamsIntoALinkedPseudoTerminalFromItsStartOnceOpenedUntilTermina
   SimStream model(config);
   std::vector<HandedPacket> expected;
   while (expected.size() < 40) {
-    const std::vector<HandedPacket> second = ExpectedCalls(model.NextSecond());
-    expected.insert(expected.end(), second.begin(), second.end());
+    const std::vector<HandedPacket> step = ExpectedCalls(model.NextStep());
+    expected.insert(expected.end(), step.begin(), step.end());
   }
   RecordingHandoff handoff;
   auto decoder = std::make_unique<FrameDecoder>(handoff);

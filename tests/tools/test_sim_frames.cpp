@@ -145,7 +145,7 @@ TEST(SimStream, DecodesToExactlyTheIntendedPackets) {
   for (bool damage : {false, true}) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
       SimConfig config;
-      config.profiles = {StandardProfile(), AcceleratedProfile(), DryingProfile()};
+      config.rotation = {{StandardProfile()}, {AcceleratedProfile()}, {DryingProfile()}};
       config.cycles = 3;
       config.idleSeconds = 40;
       config.damage = damage;
@@ -160,7 +160,7 @@ TEST(SimStream, DecodesToExactlyTheIntendedPackets) {
 
 TEST(SimStream, SendsProfilesAtStartsAndNowAndThen) {
   SimConfig config;
-  config.profiles = {StandardProfile(), DryingProfile()};
+  config.rotation = {{StandardProfile()}, {DryingProfile()}};
   config.cycles = 2;
   config.idleSeconds = 5;
   const std::vector<SimChunk> chunks = WholeStream(config);

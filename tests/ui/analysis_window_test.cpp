@@ -87,9 +87,12 @@ TEST_F(AnalysisWindowTest, AnalysisWindowFollowsTheLiveCycleAndProfileLinesAreAn
   EXPECT_FALSE(frm->AnalysisFrm->isModal());
   EXPECT_EQ(frm->AnalysisFrm->SubjectLabel->text(), QStringLiteral("Цикл 2024.03.15 14:05:09 (идет запись)"));
   EXPECT_EQ(TableValue(QStringLiteral("Tr: пик")), QStringLiteral("25 °C"));
-  now = TestStart + OneSecond;
-  Status(0x04, 130, 120, 110, 2);
-  EXPECT_EQ(TableValue(QStringLiteral("Tr: пик")), QStringLiteral("130 °C"));
+  // Samples in quick succession are shown together, a moment later: the last one is never left out.
+  for (int s = 1; s <= 5; ++s) {
+    now = TestStart + s * OneSecond;
+    Status(0x04, static_cast<std::uint16_t>(100 + 10 * s), 120, 110, 2);
+  }
+  EXPECT_TRUE(WaitFor([&] { return TableValue(QStringLiteral("Tr: пик")) == QStringLiteral("150 °C"); }));
   EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text(), QStringLiteral("Не соответствует профилю"));
 
   // The target lines are off by default; the option draws Tп (240 °C) in blue across the plot.

@@ -368,9 +368,15 @@ TEST_F(SerialWindowTest, ALinkLostMidCycleComesBackByItselfAndTheCycleGoesOn) {
   Status(0x04, 25, 26, 24);  // the cycle starts
   frm->Edit1->setText(QStringLiteral("reconnected"));
 
+  const QColor live = FigureColor(3);
+  const QRect place = frm->Label[3]->geometry();
   pty.HangUp();  // the adapter is pulled
   ASSERT_TRUE(WaitFor([&] { return LinkHintStartsWith("Связь потеряна: "); }));
   EXPECT_EQ(LinkLevelShown(), LinkLevel::Fault);
+  // The last temperatures stay where they were, greyed: not live any more.
+  EXPECT_TRUE(FiguresStale());
+  EXPECT_EQ(frm->Label[3]->text(), QStringLiteral("25 °C"));
+  EXPECT_EQ(frm->Label[3]->geometry(), place);
   EXPECT_EQ(Panel(1), QStringLiteral("OK"));  // still recording
   EXPECT_TRUE(frm->N3->isChecked());
 
@@ -385,6 +391,8 @@ TEST_F(SerialWindowTest, ALinkLostMidCycleComesBackByItselfAndTheCycleGoesOn) {
   }));
   EXPECT_TRUE(WaitFor([&] { return LinkHintStartsWith("Данные поступают"); }));
   EXPECT_EQ(Panel(0), QStringLiteral("COM201"));
+  EXPECT_FALSE(FiguresStale());
+  EXPECT_EQ(FigureColor(3), live);
 
   now = TestStart + 11 * OneSecond;
   Status(0x00, 0, 0, 0);  // the cycle ends
@@ -435,9 +443,11 @@ TEST_F(SerialWindowTest, SilenceLongerThanTheSettingIsShownUntilTheNextPacket) {
   EXPECT_TRUE(LinkHintStartsWith("Нет данных от устройства "));
   EXPECT_GE(steadyMs.load(), 3000);
   EXPECT_TRUE(frm->StatusPanel[0]->autoFillBackground());
+  EXPECT_TRUE(FiguresStale());
 
   Status(0x00, 1, 2, 3);
   EXPECT_TRUE(WaitFor([&] { return LinkLevelShown() == LinkLevel::Good; }));
+  EXPECT_FALSE(FiguresStale());
   EXPECT_TRUE(ReadFile(paths.IniPath).contains("Нет_данных_секунд=3"));  // read, never rewritten
 }
 

@@ -138,6 +138,13 @@ class WindowTest : public ::testing::Test {
     return condition();
   }
   QString Panel(int i) const { return frm->StatusPanel[i]->text(); }
+  // The colour a current-temperature label (3, 4, 5) draws its text in.
+  QColor FigureColor(int label) const { return frm->Label[label]->palette().color(QPalette::WindowText); }
+  // All three current temperatures drawn grey, as the last values of a link that has gone quiet.
+  bool FiguresStale() const {
+    const QColor grey(160, 160, 160);
+    return FigureColor(3) == grey && FigureColor(4) == grey && FigureColor(5) == grey;
+  }
   // The link indication of status panel 0 (none while reading is off).
   LinkLevel LinkLevelShown() const { return frm->LinkShown ? frm->LinkShown->level : LinkLevel::Good; }
   bool LinkHintStartsWith(const char* text) const {

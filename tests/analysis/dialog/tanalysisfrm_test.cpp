@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableWidget>
 
 #include "analysis/analysis_text.h"
@@ -39,6 +42,40 @@ TEST(TAnalysisFrm, VerdictBandAndTableForEachOutcome) {
   EXPECT_EQ(frm.Table->item(1, 3)->text(), QStringLiteral("не норма"));
   EXPECT_TRUE(frm.Table->item(1, 3)->font().bold());
   EXPECT_FALSE(frm.isModal());
+}
+
+// Every cell of the table shows its whole text: no column runs past the window's edge, and what
+// does not fit on one line is wrapped inside its row.
+void ExpectEveryCellReadable(const QTableWidget& table) {
+  EXPECT_LE(table.horizontalHeader()->length(), table.viewport()->width());
+  const int margin = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
+  for (int r = 0; r < table.rowCount(); ++r)
+    for (int c = 0; c < table.columnCount(); ++c) {
+      const QTableWidgetItem* item = table.item(r, c);
+      const QRect cell = table.visualItemRect(item);
+      const QRect needed = QFontMetrics(item->font()).boundingRect(QRect(0, 0, cell.width() - margin, 100000),
+                                                                   Qt::TextWordWrap, item->text());
+      EXPECT_LE(needed.width(), cell.width() - margin) << item->text().toStdString();
+      EXPECT_LE(needed.height(), cell.height()) << item->text().toStdString();
+    }
+}
+
+TEST(TAnalysisFrm, TableIsReadableAtTheDefaultSizeAndFollowsTheWindowsWidth) {
+  // The accelerated profile gives the longest row: its seven parameters.
+  const CycleAnalysis a =
+      AnalyseCycle(CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)), AcceleratedProfile(120, 60, 120)), {});
+  TAnalysisFrm frm(nullptr);
+  frm.ShowAnalysis(QStringLiteral("Цикл 2024.03.15 14:05:09 (идет запись)"), a);
+  frm.show();
+  QApplication::processEvents();
+  ASSERT_EQ(frm.width(), 620);
+  ExpectEveryCellReadable(*frm.Table);
+
+  const int valueWidth = frm.Table->columnWidth(1);
+  frm.resize(900, frm.height());
+  QApplication::processEvents();
+  EXPECT_GE(frm.Table->columnWidth(1), valueWidth + 250);
+  ExpectEveryCellReadable(*frm.Table);
 }
 
 }  // namespace

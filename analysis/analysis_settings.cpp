@@ -5,8 +5,6 @@
 
 #include "platform/private_profile.h"
 
-namespace {
-// A finite number ≥ 0, with "." or "," before the fraction; nullopt for anything else.
 std::optional<double> ParseNonNegative(std::string text) {
   std::replace(text.begin(), text.end(), ',', '.');
   const auto first = text.find_first_not_of(' ');
@@ -19,9 +17,11 @@ std::optional<double> ParseNonNegative(std::string text) {
   return value;
 }
 
+namespace {
 void ReadNumber(const std::string& ini, const char* key, double& value) {
   if (auto parsed = ParseNonNegative(GetPrivateProfileString(ini, AnalysisSection, key, ""))) value = *parsed;
 }
+}  // namespace
 
 int ParseChannel(const std::string& text, int fallback) {
   std::string t = text;
@@ -32,7 +32,6 @@ int ParseChannel(const std::string& text, int fallback) {
   if (t == "te") return ChannelTe;
   return fallback;
 }
-}  // namespace
 
 AnalysisSettings LoadAnalysisSettings(const std::string& ini) {
   AnalysisSettings s;

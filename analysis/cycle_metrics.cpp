@@ -74,7 +74,8 @@ std::optional<RateExtremes> MaxRates(const std::vector<CycleSample>& samples, in
     while (j + 1 < i && t - samples[j + 1].seconds >= windowSeconds) ++j;
     const double span = t - samples[j].seconds;
     if (span < windowSeconds || span <= 0) continue;
-    const double rate = (samples[i].temps[channel] - samples[j].temps[channel]) / span;
+    // In double: crafted temperatures far apart overflow an int difference.
+    const double rate = (static_cast<double>(samples[i].temps[channel]) - samples[j].temps[channel]) / span;
     if (!result) result = RateExtremes{};
     result->maxHeating = std::max(result->maxHeating, rate);
     result->maxCooling = std::max(result->maxCooling, -rate);

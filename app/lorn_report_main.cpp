@@ -2,9 +2,7 @@
 // offscreen platform, so no display is needed; the other commands need no GUI at all.
 #include <QCoreApplication>
 #include <QDir>
-#include <QSysInfo>
 #include <QGuiApplication>
-#include <QStringList>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,7 +10,12 @@
 
 #include "analysis/analysis_settings.h"
 #include "factory/factory_settings.h"
+#include "platform/command_line.h"
+#include "platform/computer_name.h"
+#include "platform/console_text.h"
 #include "platform/data_folder.h"
+#include "qc/qc_settings.h"
+#include "qc/traceability.h"
 #include "report_tool/report_tool.h"
 #include "platform/system_files.h"
 
@@ -24,6 +27,7 @@ void DropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& me
 }  // namespace
 
 int main(int argc, char** argv) {
+  const Utf8Console console;  // Russian text on a Windows console, UTF-8 bytes when redirected
   qInstallMessageHandler(DropQtMessages);
   std::unique_ptr<QCoreApplication> app;
   if (argc > 1 && CommandDraws(argv[1])) {
@@ -32,8 +36,7 @@ int main(int argc, char** argv) {
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
-  std::vector<std::string> args;
-  for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
+  const std::vector<std::string> args = CommandLineArguments(argc, argv);
   // The window program keeps its reports in Report/ and its settings in Param.ini in its data
   // folder (beside the executable, or the user's when installed); this one reads them there too.
   const QDir dataDir(QString::fromStdU16String(
@@ -47,8 +50,10 @@ int main(int argc, char** argv) {
   }
   const std::string ini = dataDir.filePath("Param.ini").toStdString();
   const AnalysisSettings settings = LoadAnalysisSettings(ini);
+  const QualitySettings quality = LoadQualitySettings(Utf8Path(dataDir.absolutePath().toStdString()));
   ToolArgs toolArgs = *parsed.args;
   // The messages name this oven as the window's link does.
-  toolArgs.cfxHandle = LoadFactorySettings(ini, {}, QSysInfo::machineHostName().toStdString()).handle;
-  return RunReportTool(toolArgs, settings, std::cout, std::cerr);
+  const std::string ovenName = LoadTraceability(ini, ComputerName()).values.oven;
+  toolArgs.cfxHandle = LoadFactorySettings(ini, {}, ovenName).handle;
+  return RunReportTool(toolArgs, settings, std::cout, std::cerr, quality);
 }

@@ -44,3 +44,35 @@ function(monitor_add_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
+
+# monitor_add_fuzzer(<name> SOURCES <files...> [DEPENDS <headers...>] SEEDS <folder> RUNS <n> MAX_LEN <bytes>)
+# A libFuzzer program built by clang++ from its sources alone (the rest of the tree is built by
+# the main compiler, whose sanitizer runtime clang's cannot share), run under CTest for a bounded
+# number of inputs from the seeds. A host program: the Windows build and a machine without
+# clang++ leave it out.
+function(monitor_add_fuzzer name)
+  cmake_parse_arguments(F "" "SEEDS;RUNS;MAX_LEN" "SOURCES;DEPENDS" ${ARGN})
+  find_program(MONITOR_CLANGXX NAMES clang++-14 clang++)
+  if(WIN32)
+    return()
+  endif()
+  if(NOT MONITOR_CLANGXX)
+    message(STATUS "clang++ not found: ${name} is not built")
+    return()
+  endif()
+  set(binary ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_custom_command(
+    OUTPUT ${binary}
+    COMMAND ${MONITOR_CLANGXX} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
+            -I${PROJECT_SOURCE_DIR} ${F_SOURCES} -o ${binary}
+    DEPENDS ${F_SOURCES} ${F_DEPENDS}
+    COMMENT "Building ${name} with clang++"
+    VERBATIM)
+  add_custom_target(${name}_build ALL DEPENDS ${binary})
+  file(GLOB seeds CONFIGURE_DEPENDS ${F_SEEDS}/*)
+  list(JOIN seeds "," seed_list)
+  add_test(NAME ${name}
+           COMMAND ${binary} -runs=${F_RUNS} -seed=1 -max_len=${F_MAX_LEN} -seed_inputs=${seed_list}
+                   -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,14 +1,13 @@
 #include "export/chart_image.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
 
 #include "cycle/lstorage.h"
+#include "platform/atomic_file.h"
 #include "platform/qt/painter_canvas.h"
-#include "ui/logic/chart_state.h"
-#include "ui/logic/scroll_bar.h"
-#include "ui/logic/temperature_chart.h"
 
 namespace {
 
@@ -19,63 +18,22 @@ QFont ChartFont() {
   return font;
 }
 
-ChartState StateOf(const ChartView& view) {
-  ChartState state;
-  state.BoxWidth = view.width;
-  state.BoxHeight = view.height;
-  state.TempMin = view.tempMin;
-  state.TempMax = view.tempMax;
-  state.TimeZoom = std::clamp(view.timeZoom, 1, 10);
-  return state;
-}
-
-// The window's captions beside the chart, at their places relative to the chart's box: "T,°C"
-// at its top left, "t, м:c" above the right end of the time axis.
-void DrawCaptions(Canvas& canvas, const ChartView& view) {
-  canvas.TextOut(7, 1, "T,°C");
-  canvas.TextOut(view.width - 39, view.height - 42, "t, м:c");
-}
-
 }  // namespace
-
-ChartView WholeCycleView(int rowCount) {
-  ChartView view;
-  // Every row fits when (width - 25) - PlotLeft - 1 >= rows x zoom: a short cycle is spread at
-  // up to 10 pixels a sample over the design width, a long one widens the image.
-  const int margins = 25 + ChartState::PlotLeft + 1;
-  const int rows = std::max(rowCount, 1);
-  view.timeZoom = std::clamp((view.width - margins) / rows, 1, 10);
-  view.width = std::clamp(rows * view.timeZoom + margins, view.width, MaxChartWidth);
-  return view;
-}
-
-int RowsShown(const ChartView& view, int rowCount) {
-  const ChartState state = StateOf(view);
-  const int drawable = (view.width - 25 - ChartState::PlotLeft) / state.TimeZoom;
-  return std::clamp(std::min(rowCount - view.firstRow, drawable), 0, rowCount);
-}
 
 QImage RenderChart(const LStorage& samples, const ChartView& view) {
   QImage image(std::max(view.width, 1), std::max(view.height, 1), QImage::Format_RGB32);
   image.fill(QColor(colors::BtnFace.r, colors::BtnFace.g, colors::BtnFace.b));
-
-  ChartState state = StateOf(view);
-  ScrollBarModel scrollBar;
-  TemperatureChart chart(state, samples, scrollBar);
-  chart.Panel1Resize();
-  scrollBar.SetPosition(view.firstRow);
-  chart.Panel1Resize();  // the time axis follows the position
-
   QPainter painter(&image);
   painter.setFont(ChartFont());
   PainterCanvas canvas(painter);
-  canvas.SetBrushColor(colors::BtnFace);
-  DrawCaptions(canvas, view);
-  chart.PaintBox3Paint(canvas, colors::BtnFace);
+  DrawChartView(canvas, samples, view, colors::BtnFace);
   painter.end();
   return image;
 }
 
-bool SaveChartPng(const LStorage& samples, const ChartView& view, const QString& path) {
-  return RenderChart(samples, view).save(path, "PNG");
+std::optional<std::string> SaveChartPng(const LStorage& samples, const ChartView& view, const std::string& path) {
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  if (!RenderChart(samples, view).save(&png, "PNG")) return FileErrorText(FileError::Other);
+  return ReplaceFileAtomically(path, png.data().toStdString());
 }

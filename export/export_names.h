@@ -6,6 +6,9 @@
 
 enum class ExportFormat { Pdf, Png, Csv };
 
+// Why an export of an empty table writes nothing.
+inline constexpr std::string_view NothingToExport = "в таблице нет ни одного отсчета";
+
 // "pdf", "png", "csv".
 std::string_view ExportExtension(ExportFormat format);
 

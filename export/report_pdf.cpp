@@ -1,5 +1,6 @@
 #include "export/report_pdf.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -8,8 +9,10 @@
 #include <QPdfWriter>
 
 #include "cycle/lstorage.h"
+#include "export/export_names.h"
+#include "platform/atomic_file.h"
 #include "platform/qt/painter_canvas.h"
-#include "reports/prnreprt.h"
+#include "chart/prnreprt.h"
 
 namespace {
 
@@ -63,22 +66,30 @@ void PaintReportPage(QPainter& painter, int width, int height, const PrintedRepo
   page.DrawPage(canvas);
 }
 
-PdfOutcome WriteReportPdf(const PrintedReport& report, const std::vector<std::string>& analysisLines,
-                          const QString& pdfPath) {
-  if (report.samples.RowCount == 0) return PdfOutcome::NothingToWrite;
-  QPdfWriter writer(pdfPath);
+std::optional<std::string> ReportPdf(const PrintedReport& report, const std::vector<std::string>& analysisLines) {
+  if (report.samples.RowCount == 0) return std::nullopt;
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&pdf);
   writer.setResolution(PdfResolutionDpi);
   writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                    QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm),
                                    QPageLayout::Millimeter));
   writer.setCreator(QStringLiteral("ЛОРН"));
   writer.setTitle(QStringLiteral("Отчет за %1").arg(QString::fromStdString(report.cycleStamp)));
-  QPainter painter;
-  if (!painter.begin(&writer)) return PdfOutcome::CannotWrite;
+  QPainter painter(&writer);
   PaintReportPage(painter, writer.width(), writer.height(), report);
   if (!analysisLines.empty()) {
     writer.newPage();
     PaintAnalysisPages(writer, painter, report, analysisLines);
   }
-  return painter.end() ? PdfOutcome::Written : PdfOutcome::CannotWrite;
+  painter.end();
+  return pdf.data().toStdString();
+}
+
+std::optional<std::string> WriteReportPdf(const PrintedReport& report,
+                                          const std::vector<std::string>& analysisLines, const std::string& path) {
+  const std::optional<std::string> pdf = ReportPdf(report, analysisLines);
+  if (!pdf) return std::string(NothingToExport);
+  return ReplaceFileAtomically(path, *pdf);
 }

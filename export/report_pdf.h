@@ -2,7 +2,7 @@
 // The printed page as a PDF file: the same page the printer gets (PrnReprt on a landscape A4
 // page), and, when a cycle analysis exists, its text on the pages after it. Needs a
 // QGuiApplication (fonts); the offscreen platform will do.
-#include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +19,11 @@ struct PrintedReport {
 // pixels, with the page's base font. The printer and the PDF file both go through here.
 void PaintReportPage(QPainter& painter, int width, int height, const PrintedReport& report);
 
-enum class PdfOutcome {
-  Written,
-  NothingToWrite,  // the table has no rows
-  CannotWrite,     // the file could not be opened for writing
-};
+// The PDF file's bytes; nullopt when the table has no rows. analysisLines: the cycle analysis as
+// lines of text (UTF-8); none gives a single page.
+std::optional<std::string> ReportPdf(const PrintedReport& report, const std::vector<std::string>& analysisLines);
 
-// analysisLines: the cycle analysis as lines of text (UTF-8); none gives a single page.
-PdfOutcome WriteReportPdf(const PrintedReport& report, const std::vector<std::string>& analysisLines,
-                          const QString& pdfPath);
+// Writes ReportPdf as the file at path (UTF-8) atomically. Returns why it failed (Russian), or
+// nullopt when the file is written; a failure leaves an existing file as it was.
+std::optional<std::string> WriteReportPdf(const PrintedReport& report,
+                                          const std::vector<std::string>& analysisLines, const std::string& path);

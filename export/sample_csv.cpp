@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 
 #include "analysis/table_samples.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -73,11 +73,7 @@ std::string SamplesCsv(const LStorage& samples, const CsvMetadata& metadata) {
   return out;
 }
 
-bool WriteSamplesCsv(const LStorage& samples, const CsvMetadata& metadata,
-                     const std::filesystem::path& path) {
-  const std::string text = SamplesCsv(samples, metadata);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  return !file.fail();
+std::optional<std::string> WriteSamplesCsv(const LStorage& samples, const CsvMetadata& metadata,
+                                           const std::string& path) {
+  return ReplaceFileAtomically(path, SamplesCsv(samples, metadata));
 }

@@ -3,7 +3,7 @@
 // take it as UTF-8), CR LF line ends, comma-separated. Metadata lines come first, each
 // `# key,"value"` (spreadsheets show key and value in two cells; scripts skip lines starting with
 // '#'), then the header and one line per sample: true elapsed seconds, Tr, Ti, Te.
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,9 +17,10 @@ inline constexpr char CsvHeader[] = "\"Время, с\",\"Tr, °C\",\"Ti, °C\",
 // The CSV text of the table.
 std::string SamplesCsv(const LStorage& samples, const CsvMetadata& metadata);
 
-// Writes SamplesCsv to path; false when the file cannot be written whole.
-bool WriteSamplesCsv(const LStorage& samples, const CsvMetadata& metadata,
-                     const std::filesystem::path& path);
+// Writes SamplesCsv as the file at path (UTF-8) atomically. Returns why it failed (Russian), or
+// nullopt when the file is written; a failure leaves an existing file as it was.
+std::optional<std::string> WriteSamplesCsv(const LStorage& samples, const CsvMetadata& metadata,
+                                           const std::string& path);
 
 // Elapsed seconds as CSV writes them: whole seconds plainly, otherwise with the milliseconds
 // ("62", "62.5", "62.481").

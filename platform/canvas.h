@@ -22,12 +22,16 @@ inline constexpr Color Gray{128, 128, 128};
 inline constexpr Color BtnFace{240, 240, 240};
 }  // namespace colors
 
+enum class PenStyle { Solid, Dash };
+
 class Canvas {
  public:
   virtual ~Canvas() = default;
 
   virtual void SetPenColor(Color c) = 0;
   virtual void SetPenWidth(int width) = 0;
+  // Dashed lines are for marks drawn under the data; the canvas starts solid.
+  virtual void SetPenStyle(PenStyle style) = 0;
   // Solid brush: shapes are filled and texts get this background. Clear brush: neither.
   virtual void SetBrushColor(Color c) = 0;
   virtual void SetBrushClear() = 0;

@@ -5,9 +5,9 @@
 #include <new>
 #include <string_view>
 
+#include "platform/atomic_file.h"
 #include "platform/cp1251.h"
 #include "platform/file_bytes.h"
-#include "platform/system_files.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -35,27 +35,6 @@ std::string EncodeFile(const EncodedText& text) {
   return text.utf8;
 }
 
-// Writes bytes to a new file beside the target and renames it over the target.
-bool ReplaceFileBytes(const std::string& path, const std::string& bytes) {
-  std::error_code error;
-  std::string target = path;
-  const std::filesystem::path native = Utf8Path(path);
-  if (std::filesystem::is_symlink(native, error)) {
-    const auto resolved = std::filesystem::weakly_canonical(native, error);
-    if (!error) target = Utf8Text(resolved);
-  }
-  // A file we may not write stays as it is, although its folder would let us replace it.
-  if (!MayWriteOrCreate(target)) return false;
-  std::string temp;
-  OutputFile file = OutputFile::CreateBeside(target, temp);
-  if (!file.IsOpen()) return false;
-  bool ok = file.Write(bytes) && file.Sync();
-  ok = file.Close() && ok;
-  ok = ok && RenameReplacing(temp, target);
-  if (!ok) RemoveFile(temp);
-  return ok;
-}
-
 }  // namespace
 
 ReadStatus ReadEncodedTextFile(const std::string& path, EncodedText& text) {
@@ -71,5 +50,5 @@ ReadStatus ReadEncodedTextFile(const std::string& path, EncodedText& text) {
 }
 
 bool ReplaceEncodedTextFile(const std::string& path, const EncodedText& text) {
-  return ReplaceFileBytes(path, EncodeFile(text));
+  return !ReplaceFileAtomically(path, EncodeFile(text));
 }

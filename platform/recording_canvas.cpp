@@ -8,7 +8,7 @@ RecordingCanvas::RecordingCanvas(int charWidth, int textHeight)
     : charWidth_(charWidth), textHeight_(textHeight) {}
 
 void RecordingCanvas::Record(CanvasOp::Kind kind, CanvasPoint from, CanvasPoint to, std::string text) {
-  ops_.push_back({kind, from, to, std::move(text), pen_, penWidth_, brush_, fontSize_, bold_});
+  ops_.push_back({kind, from, to, std::move(text), pen_, penWidth_, penStyle_, brush_, fontSize_, bold_});
 }
 
 void RecordingCanvas::MoveTo(int x, int y) {

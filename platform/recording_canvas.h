@@ -22,6 +22,7 @@ struct CanvasOp {
   std::string text;  // TextOut only
   Color pen;
   int penWidth = 1;
+  PenStyle penStyle = PenStyle::Solid;
   std::optional<Color> brush;  // nullopt: clear brush
   int fontSize = 0;
   bool bold = false;
@@ -33,6 +34,7 @@ class RecordingCanvas : public Canvas {
 
   void SetPenColor(Color c) override { pen_ = c; }
   void SetPenWidth(int width) override { penWidth_ = width; }
+  void SetPenStyle(PenStyle style) override { penStyle_ = style; }
   void SetBrushColor(Color c) override { brush_ = c; }
   void SetBrushClear() override { brush_.reset(); }
   int FontSize() const override { return fontSize_; }
@@ -60,6 +62,7 @@ class RecordingCanvas : public Canvas {
   CanvasPoint penPos_;
   Color pen_ = colors::Black;
   int penWidth_ = 1;
+  PenStyle penStyle_ = PenStyle::Solid;
   std::optional<Color> brush_ = colors::White;
   int fontSize_ = 9;
   bool bold_ = false;

@@ -28,17 +28,30 @@ class OutputFile {
   bool Sync();
   // Closes the file; false when the close reported an error or nothing was open.
   bool Close();
+  // The size the system holds for the open file; nullopt when it will not say.
+  std::optional<std::uint64_t> Size() const;
 
   // Creates a new, empty file beside target (same folder) under a unique temporary name, never
   // following a link that stands under that name. It takes target's permissions where the system
   // has them. Sets tempPath; the result is closed when the folder refuses the file.
   static OutputFile CreateBeside(const std::string& target, std::string& tempPath);
+  // Opens an existing file that is not a regular one (a device, a pipe) for writing, without
+  // truncating it; closed when it cannot be opened.
+  static OutputFile OpenExisting(const std::string& path);
 
  private:
   static constexpr long long kClosed = -1;
   explicit OutputFile(long long handle) : handle_(handle) {}
   long long handle_ = kClosed;  // a descriptor or a HANDLE, by platform
 };
+
+// Why the last failed file call of this thread failed, as far as a user can act on it.
+enum class FileError { Other, NoSpace, NoAccess, ReadOnly, NotFound, IsFolder };
+FileError LastFileError();
+
+// True when both paths name the same existing file (links followed): the same file number on
+// the same device or volume, whatever the names say.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // At most the last `length` bytes of a file (all of a shorter one), read with one seek from its
 // end and one read: a folder of thousands of reports is listed at once. nullopt when the file

@@ -57,6 +57,18 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+std::size_t Utf8WholeLength(std::string_view text) {
+  // A sequence is at most 4 bytes: only the last 3 can belong to an unfinished one.
+  const std::size_t stop = text.size() > 3 ? text.size() - 3 : 0;
+  for (std::size_t pos = text.size(); pos > stop; --pos) {
+    const auto byte = static_cast<unsigned char>(text[pos - 1]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look for its lead byte
+    const std::size_t length = byte >= 0xF8 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return text.size() - (pos - 1) < length ? pos - 1 : text.size();
+  }
+  return text.size();
+}
+
 namespace {
 
 // Decodes the whole UTF-16LE units of bytes; an unpaired surrogate goes out as `lone` gives it.

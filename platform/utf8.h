@@ -16,6 +16,11 @@ void AppendUtf8(std::string& out, char32_t cp);
 // True when every byte of text belongs to a well-formed UTF-8 sequence.
 bool IsValidUtf8(std::string_view text);
 
+// The length of text's beginning that ends with whole UTF-8 sequences: text's own length, unless
+// its last bytes start a sequence that the text after them would complete, so text that arrives
+// in pieces can be converted a whole character at a time. Bytes that are no UTF-8 count as whole.
+std::size_t Utf8WholeLength(std::string_view text);
+
 // UTF-16LE bytes to UTF-8; an unpaired surrogate or a trailing odd byte becomes U+FFFD.
 std::string Utf16LeToUtf8(std::string_view bytes);
 

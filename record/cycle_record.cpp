@@ -3,10 +3,11 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
+#include "platform/atomic_file.h"
 #include "platform/file_bytes.h"
 #include "platform/system_files.h"
+#include "record/quality_json.h"
 #include "record/record_json.h"
 
 namespace {
@@ -73,7 +74,7 @@ std::string RecordFileNameFor(std::string_view reportFileName) {
 }
 
 std::string CycleRecordToJson(const CycleRecord& r) {
-  const QJsonObject o{
+  QJsonObject o{
       {"format", FormatName},
       {"formatVersion", r.formatVersion},
       {"programVersion", QString::fromStdString(r.programVersion)},
@@ -89,6 +90,8 @@ std::string CycleRecordToJson(const CycleRecord& r) {
       {"metrics", MetricsToJson(r.analysis.metrics)},
       {"conformance", ConformanceToJson(r.analysis)},
   };
+  if (r.traceability) PutTraceability(o, *r.traceability);
+  if (r.processWindow) o.insert("processWindow", WindowJudgementToJson(*r.processWindow));
   return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
 
@@ -119,18 +122,14 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
     for (const QJsonValue& v : o.value("intervalsWithoutFrames").toArray())
       r.analysis.metrics->gaps.push_back({v.toObject().value("fromSeconds").toDouble(), v.toObject().value("toSeconds").toDouble()});
   ConformanceFromJson(o.value("conformance").toObject(), r.analysis);
+  r.traceability = TraceabilityFromJson(o);
+  r.processWindow = WindowJudgementFromJson(o.value("processWindow"));
   return r;
 }
 
 bool WriteCycleRecord(const std::filesystem::path& path, const CycleRecord& record) {
   const std::string json = CycleRecordToJson(record);
-  QSaveFile file(QString::fromStdString(Utf8Text(path)));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(json.data(), static_cast<qint64>(json.size())) != static_cast<qint64>(json.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return !ReplaceFileAtomically(Utf8Text(path), json);
 }
 
 std::optional<CycleRecord> ReadCycleRecord(const std::filesystem::path& path) {

@@ -10,6 +10,8 @@
 
 #include "analysis/conformance.h"
 #include "analysis/cycle_data.h"
+#include "qc/traceability.h"
+#include "qc/window_judgement.h"
 
 inline constexpr int CycleRecordFormatVersion = 1;
 
@@ -25,6 +27,8 @@ struct CycleRecord {
   std::vector<TimedProfile> profilesDuring;      // profiles received while the cycle ran
   std::vector<StageChange> stageChanges;
   CycleAnalysis analysis;             // metrics (with the intervals without frames), checks, verdict
+  std::optional<Traceability> traceability;     // the lot in force at the start; none in older records
+  std::optional<WindowJudgement> processWindow;  // against the window in force at the end, as it was then
 };
 
 // This program's version, "major.minor.patch".

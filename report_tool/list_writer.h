@@ -11,7 +11,8 @@ class ListWriter {
   // Text: one line per report: date, time, duration ("ч:мм:сс"), verdict and description,
   // separated by TABs; duration and verdict are empty without a record.
   // JSON: an array of objects: name, file, start ("yyyy.mm.dd hh:mm:ss"), description (null when
-  // unreadable), durationSeconds and verdict ("pass", "fail", "unknown"; both null without a record).
+  // unreadable), durationSeconds and verdict ("pass", "fail", "unknown"; both null without a record),
+  // oven, product, lot, operator, pwi and processVerdict (null where the record has none).
   ListWriter(std::ostream& out, bool json);
   ListWriter(const ListWriter&) = delete;
   ListWriter& operator=(const ListWriter&) = delete;
@@ -21,6 +22,7 @@ class ListWriter {
  private:
   void AddText(const ReportEntry& entry);
   void AddJson(const ReportEntry& entry);
+  void AddQualityJson(const ListedQuality& quality);
   std::ostream& out_;
   const bool json_;
   bool first_ = true;

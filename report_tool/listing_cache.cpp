@@ -1,24 +1,42 @@
 #include "report_tool/listing_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include "platform/atomic_file.h"
 
 
 // The layout: "LORNLIST", the format number and the entry count as 32-bit numbers, the entries
 // ordered by file name, and "END." after the last. Numbers are little-endian; texts are a 32-bit
 // length and the bytes. An entry: the file name, the report's version, a byte of flags (which
 // optional parts follow), the description, the record's version, the duration (a double's bits)
-// and the verdict (a byte).
+// and the verdict (a byte), then a byte of flags of the quality fields and those that are there:
+// oven, product, lot and operator (texts), PWI (a double's bits), the process verdict (a byte).
+// Last comes a 64-bit FNV-1a checksum of all bytes before it: a cache changed in any single byte (a
+// flipped bit on the medium, a stray write) is no cache.
 
 namespace {
 
 constexpr std::string_view Magic = "LORNLIST";
 constexpr std::string_view EndMark = "END.";
-constexpr std::uint32_t FormatNumber = 1;
+constexpr std::uint32_t FormatNumber = 3;
+constexpr std::size_t ChecksumBytes = 8;
 // A cache takes about a hundred bytes a report; anything far larger is not one of ours.
 constexpr std::uint64_t LargestCacheBytes = 256u << 20;
 
-constexpr unsigned HasRecord = 1, HasDuration = 2, HasVerdict = 4, AllFlags = 7;  // flags
+constexpr unsigned HasRecord = 1, HasDuration = 2, HasVerdict = 4, CutOff = 8, NotReport = 16, AllFlags = 31;  // flags
+constexpr unsigned HasPwi = 16, HasProcessVerdict = 32, AllQualityFlags = 63;  // quality flags; texts 1..8
+
+std::optional<std::string> ListedQuality::*const QualityTexts[] = {&ListedQuality::oven, &ListedQuality::product,
+                                                                   &ListedQuality::lot, &ListedQuality::operatorName};
+
+// Each step is a bijection of the state for a given byte, so one changed byte always changes it.
+std::uint64_t Checksum(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
 
 class Writer {
  public:
@@ -29,6 +47,11 @@ class Writer {
   void Text(std::string_view text) {
     Number(text.size(), 4);
     out_ += text;
+  }
+  void Double(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Number(bits, 8);
   }
   void Version(const FileVersion& version) {
     Number(version.size, 8);
@@ -59,6 +82,17 @@ class Reader {
     return raw;
   }
   std::string_view Text() { return Raw(U32()); }
+  double Double() {
+    const std::uint64_t bits = U64();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+  std::optional<Verdict> VerdictByte() {
+    const std::uint64_t verdict = U8();
+    if (verdict > static_cast<std::uint64_t>(Verdict::Unknown)) Fail();
+    return static_cast<Verdict>(verdict);
+  }
   FileVersion Version() {
     FileVersion version;
     version.size = U64();
@@ -92,38 +126,49 @@ class Reader {
 void ReadFacts(Reader& in, ListingFacts& facts) {
   facts.report = in.Version();
   const std::uint64_t flags = in.U8();
-  if (flags & ~std::uint64_t{AllFlags}) in.Fail();
+  if ((flags & ~std::uint64_t{AllFlags}) || ((flags & CutOff) && (flags & NotReport))) in.Fail();
+  facts.shape = flags & CutOff ? ReportShape::CutOff : flags & NotReport ? ReportShape::NotReport : ReportShape::Complete;
   facts.description.assign(in.Text());
   facts.record.reset();
   facts.durationSeconds.reset();
   facts.verdict.reset();
   if (flags & HasRecord) facts.record = in.Version();
   if (flags & HasDuration) {
-    const std::uint64_t bits = in.U64();
-    double seconds;
-    std::memcpy(&seconds, &bits, sizeof seconds);
-    facts.durationSeconds = seconds;
+    facts.durationSeconds = in.Double();
+    if (!std::isfinite(*facts.durationSeconds)) in.Fail();
   }
-  if (flags & HasVerdict) {
-    const std::uint64_t verdict = in.U8();
-    if (verdict > static_cast<std::uint64_t>(Verdict::Unknown)) in.Fail();
-    facts.verdict = static_cast<Verdict>(verdict);
+  if (flags & HasVerdict) facts.verdict = in.VerdictByte();
+  const std::uint64_t quality = in.U8();
+  if (quality & ~std::uint64_t{AllQualityFlags}) in.Fail();
+  facts.quality = {};
+  for (unsigned k = 0; k < 4; ++k)
+    if (quality & (1u << k)) facts.quality.*QualityTexts[k] = std::string(in.Text());
+  if (quality & HasPwi) {
+    facts.quality.pwi = in.Double();
+    if (!std::isfinite(*facts.quality.pwi)) in.Fail();
   }
+  if (quality & HasProcessVerdict) facts.quality.processVerdict = in.VerdictByte();
 }
 
 void WriteEntry(std::string& out, std::string_view fileName, const ListingFacts& facts) {
   Writer w(out);
   w.Text(fileName);
   w.Version(facts.report);
-  w.Number((facts.record ? HasRecord : 0) | (facts.durationSeconds ? HasDuration : 0) | (facts.verdict ? HasVerdict : 0), 1);
+  w.Number((facts.record ? HasRecord : 0) | (facts.durationSeconds ? HasDuration : 0) | (facts.verdict ? HasVerdict : 0) |
+               (facts.shape == ReportShape::CutOff ? CutOff : 0) | (facts.shape == ReportShape::NotReport ? NotReport : 0),
+           1);
   w.Text(facts.description);
   if (facts.record) w.Version(*facts.record);
-  if (facts.durationSeconds) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &*facts.durationSeconds, sizeof bits);
-    w.Number(bits, 8);
-  }
+  if (facts.durationSeconds) w.Double(*facts.durationSeconds);
   if (facts.verdict) w.Number(static_cast<std::uint64_t>(*facts.verdict), 1);
+  const ListedQuality& q = facts.quality;
+  unsigned quality = (q.pwi ? HasPwi : 0) | (q.processVerdict ? HasProcessVerdict : 0);
+  for (unsigned k = 0; k < 4; ++k) quality |= (q.*QualityTexts[k]) ? 1u << k : 0;
+  w.Number(quality, 1);
+  for (unsigned k = 0; k < 4; ++k)
+    if (q.*QualityTexts[k]) w.Text(*(q.*QualityTexts[k]));
+  if (q.pwi) w.Double(*q.pwi);
+  if (q.processVerdict) w.Number(static_cast<std::uint64_t>(*q.processVerdict), 1);
 }
 
 }  // namespace
@@ -131,10 +176,13 @@ void WriteEntry(std::string& out, std::string_view fileName, const ListingFacts&
 ListingCache ListingCache::Parse(std::string bytes) {
   ListingCache cache;
   cache.bytes_ = std::move(bytes);
-  Reader in(cache.bytes_, 0);
+  if (cache.bytes_.size() < ChecksumBytes) return {};
+  const std::size_t checked = cache.bytes_.size() - ChecksumBytes;
+  if (Reader(cache.bytes_, checked).U64() != Checksum(std::string_view(cache.bytes_).substr(0, checked))) return {};
+  Reader in(std::string_view(cache.bytes_).substr(0, checked), 0);
   if (in.Raw(Magic.size()) != Magic || in.U32() != FormatNumber) return {};
   const std::uint64_t count = in.U32();
-  constexpr std::size_t SmallestEntryBytes = 4 + 32 + 1 + 4;
+  constexpr std::size_t SmallestEntryBytes = 4 + 32 + 1 + 4 + 1;
   ListingFacts facts;  // checked and dropped; one for all, so that its text is allocated once
   cache.index_.reserve(std::min<std::uint64_t>(count, cache.bytes_.size() / SmallestEntryBytes));
   for (std::uint64_t i = 0; i < count && in.Ok(); ++i) {
@@ -145,7 +193,7 @@ ListingCache ListingCache::Parse(std::string bytes) {
     ReadFacts(in, facts);
     cache.index_.push_back({nameBegin, nameLength, begin, in.At()});
   }
-  if (!in.Ok() || in.Raw(EndMark.size()) != EndMark || in.At() != cache.bytes_.size()) return {};
+  if (!in.Ok() || in.Raw(EndMark.size()) != EndMark || in.At() != checked) return {};
   const auto byName = [&cache](const Entry& a, const Entry& b) { return cache.NameOf(a) < cache.NameOf(b); };
   if (!std::is_sorted(cache.index_.begin(), cache.index_.end(), byName))
     std::sort(cache.index_.begin(), cache.index_.end(), byName);
@@ -210,16 +258,11 @@ std::string ListingCacheWriter::Serialize() const {
   }
   for (int i = 0; i < 4; ++i) out[countAt + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
   out += EndMark;
+  w.Number(Checksum(out), ChecksumBytes);
   return out;
 }
 
 bool ListingCacheWriter::Write(const std::filesystem::path& folder) const {
   const std::string target = Utf8Text(folder / ListingCacheFileName);
-  std::string temp;
-  OutputFile file = OutputFile::CreateBeside(target, temp);
-  if (!file.IsOpen()) return false;
-  const bool written = file.Write(Serialize());
-  if (file.Close() && written && RenameReplacing(temp, target)) return true;
-  RemoveFile(temp);
-  return false;
+  return !ReplaceFileAtomically(target, Serialize());
 }

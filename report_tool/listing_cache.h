@@ -17,15 +17,26 @@
 #include "analysis/conformance.h"
 #include "platform/folder_reader.h"
 #include "platform/system_files.h"
+#include "reports/report_shape.h"
 
 inline constexpr std::string_view ListingCacheFileName = ".lorn-list.cache";
+
+// What a record says of the lot and the process window, as the listing shows it.
+struct ListedQuality {
+  std::optional<std::string> oven, product, lot, operatorName;  // nullopt: not in the record
+  std::optional<double> pwi;
+  std::optional<Verdict> processVerdict;
+  bool operator==(const ListedQuality&) const = default;
+};
 
 struct ListingFacts {
   FileVersion report;
   std::string description;
+  ReportShape shape = ReportShape::Complete;
   std::optional<FileVersion> record;  // nullopt: the report had no record beside it
   std::optional<double> durationSeconds;
   std::optional<Verdict> verdict;
+  ListedQuality quality;
   bool operator==(const ListingFacts&) const = default;
 };
 

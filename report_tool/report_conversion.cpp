@@ -1,19 +1,13 @@
 #include "report_tool/report_conversion.h"
 
-#include <QString>
 #include <system_error>
 
 #include "cycle/report_format.h"
 #include "export/chart_image.h"
 #include "export/report_pdf.h"
+#include "record/cycle_record.h"
 #include "reports/report_loader.h"
 #include "platform/system_files.h"
-
-namespace {
-
-QString QtPath(const std::filesystem::path& path) { return QString::fromStdString(Utf8Text(path)); }
-
-}  // namespace
 
 std::optional<std::string> ReadReportForExport(const std::filesystem::path& file,
                                                ReportForExport& report) {
@@ -24,23 +18,21 @@ std::optional<std::string> ReadReportForExport(const std::filesystem::path& file
   const std::string name = Utf8Text(file.stem());
   const std::optional<LoadedReport> loaded = LoadReport(file.parent_path(), name, report.samples);
   if (!loaded) return "файл не читается (нет доступа, ошибка чтения или не хватает памяти)";
+  if (loaded->shape == ReportShape::NotReport) return std::string(NotAReport);
   report.cycleStamp = loaded->cycleStamp;
   report.description = loaded->description;
   report.skippedLines = loaded->skippedLines;
-  if (const std::optional<ParsedSample> last = ParseSampleLine(report.description)) {
+  report.cutOff = loaded->shape == ReportShape::CutOff;
+  if (const std::optional<ParsedSample> last = report.cutOff ? ParseSampleLine(report.description) : std::nullopt) {
     const std::int32_t row = report.samples.RowCount;
     report.samples.SetDateTime(ColTime, row, last->time);
     std::int32_t* cells = report.samples.Row(row);
     cells[ColTr] = last->tr;
     cells[ColTi] = last->ti;
     cells[ColTe] = last->te;
-    report.description.clear();
-    report.cutOff = true;
   }
-  if (report.samples.RowCount == 0) {
-    return report.skippedLines > 0 ? "ни одна строка не похожа на строку отчета"
-                                   : "в отчете нет ни одной строки с данными";
-  }
+  if (report.cutOff) report.description.clear();
+  if (report.samples.RowCount == 0) return "в отчете нет ни одной строки с данными";
   return std::nullopt;
 }
 
@@ -55,23 +47,27 @@ std::filesystem::path ExportPath(const std::filesystem::path& reportFile, Export
   return *output;
 }
 
+bool OverwritesInput(const std::filesystem::path& reportFile, const std::filesystem::path& out) {
+  return SameFile(out, reportFile) || SameFile(out, RecordPathFor(reportFile));
+}
+
 std::optional<std::string> WriteExport(const ReportForExport& report, ExportFormat format,
                                        const std::filesystem::path& out,
                                        const std::vector<std::string>& analysisLines,
                                        const CsvMetadata& metadata) {
-  bool written = false;
+  const std::string path = Utf8Text(out);
+  std::optional<std::string> failure;
   switch (format) {
     case ExportFormat::Pdf:
-      written = WriteReportPdf({report.samples, report.cycleStamp, report.description}, analysisLines,
-                               QtPath(out)) == PdfOutcome::Written;
+      failure = WriteReportPdf({report.samples, report.cycleStamp, report.description}, analysisLines, path);
       break;
     case ExportFormat::Png:
-      written = SaveChartPng(report.samples, WholeCycleView(report.samples.RowCount), QtPath(out));
+      failure = SaveChartPng(report.samples, WholeCycleView(report.samples.RowCount), path);
       break;
     case ExportFormat::Csv:
-      written = WriteSamplesCsv(report.samples, metadata, out);
+      failure = WriteSamplesCsv(report.samples, metadata, path);
       break;
   }
-  if (!written) return "не удается записать " + Utf8Text(out);
+  if (failure) return "не удается записать " + path + ": " + *failure;
   return std::nullopt;
 }

@@ -29,7 +29,11 @@ std::filesystem::path ExportPath(const std::filesystem::path& reportFile, Export
                                  const std::optional<std::filesystem::path>& output,
                                  bool outputIsFolder);
 
-// Writes the report in the format. analysisLines go to the PDF's second page, metadata to the
+// True when writing out would replace the report file itself or its record: the same file,
+// whatever names (links, "..", another spelling) lead to it.
+bool OverwritesInput(const std::filesystem::path& reportFile, const std::filesystem::path& out);
+
+// Writes the report in the format, atomically: a failure leaves an existing out as it was. analysisLines go to the PDF's second page, metadata to the
 // CSV's head. Returns the reason of a failure, or nullopt. PDF and PNG need a QGuiApplication.
 std::optional<std::string> WriteExport(const ReportForExport& report, ExportFormat format,
                                        const std::filesystem::path& out,

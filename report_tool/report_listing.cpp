@@ -13,14 +13,25 @@
 
 namespace {
 
-// The description, and the duration and verdict from the record when there is one.
+ListedQuality QualityOfRecord(const CycleRecord& record) {
+  ListedQuality q;
+  if (const auto& t = record.traceability) q.oven = t->oven, q.product = t->product, q.lot = t->lot, q.operatorName = t->operatorName;
+  if (const auto& w = record.processWindow) q.pwi = w->pwi, q.processVerdict = w->verdict;
+  return q;
+}
+
+// The description, and the duration, verdict and quality fields from the record when there is one.
 void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::string& fileName,
                const std::optional<std::filesystem::path>& recordFile) {
-  entry.description = ReadReportDescription(folder, fileName);
+  const std::optional<ReportTail> tail = ReadReportTail(folder, fileName);
+  if (!tail) return;
+  entry.description = tail->description;
+  entry.shape = tail->shape;
   if (!recordFile) return;
   if (const std::optional<CycleRecord> record = ReadCycleRecord(*recordFile)) {
     entry.durationSeconds = record->durationSeconds;
     entry.verdict = record->analysis.verdict;
+    entry.quality = QualityOfRecord(*record);
   }
 }
 
@@ -103,6 +114,20 @@ std::vector<ReportFiles> FilesOfReports(const FolderReader& folder, const std::v
   return files;
 }
 
+// A listing that was killed while writing its cache leaves the temporary file behind. One that has
+// not changed for this long belongs to no running listing (each writes its own within moments).
+constexpr std::int64_t AbandonedAfterNs = 600'000'000'000;
+
+void RemoveAbandonedCacheFiles(const FolderReader& folder, const std::vector<FolderEntry>& entries,
+                               const std::string& prefix, std::int64_t nowNs) {
+  const std::string temporary = std::string(ListingCacheFileName) + ".tmp";
+  for (const FolderEntry& entry : entries) {
+    if (!entry.regularFile || !entry.name.starts_with(temporary)) continue;
+    const std::optional<FileVersion> version = folder.Version(entry.name);
+    if (version && version->modifiedNs < nowNs - AbandonedAfterNs) RemoveFile(prefix + entry.name);
+  }
+}
+
 }  // namespace
 
 std::int64_t CurrentTimeNs() {
@@ -157,8 +182,10 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
       // Found again rather than kept from the first pass: ten thousand copies would cost more.
       cache.Find(fileName, cached);
       answer.description = cached.description;
+      answer.shape = cached.shape;
       answer.durationSeconds = cached.durationSeconds;
       answer.verdict = cached.verdict;
+      answer.quality = cached.quality;
       nextCache.Keep(fileName);
     } else {
       entry = &*nextRead++;
@@ -166,8 +193,8 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
       const bool whole = entry->description && (!files.record || entry->durationSeconds);
       if (whole && files.Versioned() && Settled(**files.reportVersion, nowNs) &&
           (!files.record || Settled(**files.recordVersion, nowNs))) {
-        nextCache.Add(fileName, {**files.reportVersion, *entry->description, files.RecordVersion(),
-                                 entry->durationSeconds, entry->verdict});
+        nextCache.Add(fileName, {**files.reportVersion, *entry->description, entry->shape, files.RecordVersion(),
+                                 entry->durationSeconds, entry->verdict, entry->quality});
       }
     }
     file.resize(prefixLength);
@@ -177,4 +204,6 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
     take(*entry);
   }
   if (nextCache.Changed()) nextCache.Write(folder);  // a folder that refuses it is listed all the same
+  file.resize(prefixLength);
+  RemoveAbandonedCacheFiles(reader, folderEntries, file, nowNs);
 }

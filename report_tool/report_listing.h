@@ -10,14 +10,18 @@
 #include <string_view>
 
 #include "analysis/conformance.h"
+#include "report_tool/listing_cache.h"
+#include "reports/report_shape.h"
 
 // One listed report; the texts are valid during the call it is handed to.
 struct ReportEntry {
   std::string_view name;                   // "yyyy.mm.dd hh.mm.ss"
   std::string_view file;                   // UTF-8
-  std::optional<std::string> description;  // nullopt: the file could not be read
+  std::optional<std::string> description;  // nullopt: the file could not be read; empty unless complete
+  ReportShape shape = ReportShape::Complete;
   std::optional<double> durationSeconds;   // from the record
   std::optional<Verdict> verdict;          // from the record
+  ListedQuality quality;                   // from the record
 };
 
 // Hands the reports of the folder to take, newest first. Reports read before are taken from the

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include "analysis/analysis_text.h"
+#include "record/quality_json.h"
 #include "record/record_json.h"
 #include "platform/system_files.h"
 
@@ -20,26 +21,28 @@ std::optional<double> DurationSeconds(const ReportAnalysis& analysis) {
 
 }  // namespace
 
-std::string ShowText(const ReportForExport& report, const ReportAnalysis& analysis) {
-  std::string text = "Отчет за:  " + report.cycleStamp + "\n" + "Описание:  " + report.description + "\n" +
+std::string ShowText(const ReportForExport& report, const ReportAnalysis& analysis, const ReportQuality& quality) {
+  std::string text = "Отчет за:  " + report.cycleStamp + "\n" + "Описание:  " +
+                     (report.cutOff ? "<запись оборвана>" : report.description) + "\n" +
                      "Отсчетов:  " + std::to_string(report.samples.RowCount) + "\n";
   if (const auto duration = DurationSeconds(analysis)) text += "Длительность:  " + DurationText(*duration) + "\n";
   text += analysis.record ? "Запись цикла:  " + analysis.record->source + ", программа " +
                                 analysis.record->programVersion + "\n"
                           : std::string("Записи цикла нет: анализ по данным отчета\n");
   for (const std::string& line : AnalysisLines(analysis.analysis)) text += line + "\n";
+  for (const std::string& line : QualityLines(quality)) text += line + "\n";
   return text;
 }
 
 std::string ShowJson(const std::filesystem::path& file, const ReportForExport& report,
-                     const ReportAnalysis& analysis) {
+                     const ReportAnalysis& analysis, const ReportQuality& quality) {
   const QJsonObject conformance = ConformanceToJson(analysis.analysis);
   const std::optional<double> duration = DurationSeconds(analysis);
-  const QJsonObject object{
+  QJsonObject object{
       {"name", Text(Utf8Text(file.stem()))},
       {"file", Text(Utf8Text(std::filesystem::absolute(file)))},
       {"start", Text(report.cycleStamp)},
-      {"description", Text(report.description)},
+      {"description", report.cutOff ? QJsonValue() : QJsonValue(Text(report.description))},
       {"samples", report.samples.RowCount},
       {"cutOff", report.cutOff},
       {"skippedLines", report.skippedLines},
@@ -49,6 +52,8 @@ std::string ShowJson(const std::filesystem::path& file, const ReportForExport& r
       {"summary", Text(OverallVerdictText(analysis.analysis))},
       {"profile", ProfileToJson(analysis.analysis.profile)},
       {"metrics", MetricsToJson(analysis.analysis.metrics)},
-      {"conformance", conformance}};
+      {"conformance", conformance},
+      {"processWindow", quality.judgement ? WindowJudgementToJson(*quality.judgement) : QJsonValue()}};
+  if (quality.traceability) PutTraceability(object, *quality.traceability);
   return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }

@@ -5,10 +5,14 @@
 #include <string>
 
 #include "export/report_analysis.h"
+#include "export/report_quality.h"
 #include "report_tool/report_conversion.h"
 
-std::string ShowText(const ReportForExport& report, const ReportAnalysis& analysis);
+// Both end with the lot and the process-window judgement (quality).
+std::string ShowText(const ReportForExport& report, const ReportAnalysis& analysis, const ReportQuality& quality);
 // An object: name, file, start, description, samples, cutOff, skippedLines, record (bool),
-// durationSeconds, verdict ("pass", "fail", "unknown"), summary, profile, metrics, conformance.
+// durationSeconds, verdict ("pass", "fail", "unknown"), summary, profile, metrics, conformance,
+// and the record's oven, product, lot, operator, barcodes (when it has them) and processWindow
+// (null when none was given and the record holds none).
 std::string ShowJson(const std::filesystem::path& file, const ReportForExport& report,
-                     const ReportAnalysis& analysis);
+                     const ReportAnalysis& analysis, const ReportQuality& quality);

@@ -1,10 +1,13 @@
 #include "report_tool/report_tool.h"
 
 #include <fstream>
+#include <algorithm>
 #include <system_error>
 
 #include "export/chart_image.h"
 #include "export/report_analysis.h"
+#include "export/report_quality.h"
+#include "qc/window_store.h"
 #include "reports/report_names.h"
 #include "report_tool/cfx_backfill.h"
 #include "report_tool/report_conversion.h"
@@ -37,34 +40,44 @@ ExportFormat FormatOf(ToolCommand command) {
   }
 }
 
-bool Convert(const std::filesystem::path& file, const ToolArgs& args, const AnalysisSettings& settings,
-             std::ostream& err) {
+// The exit code of one conversion.
+int Convert(const std::filesystem::path& file, const ToolArgs& args, const AnalysisSettings& settings,
+            const QualitySettings& qualitySettings, std::ostream& err) {
+  const ExportFormat format = FormatOf(args.command);
+  const std::filesystem::path out = ExportPath(file, format, args.output, args.all);
+  if (OverwritesInput(file, out)) {
+    Complain(err, file, "файл " + Utf8Text(out) + " - это сам отчет или запись его цикла: он не будет заменен");
+    return ExitUsage;
+  }
   ReportForExport report;
   if (const auto reason = ReadReportForExport(file, report)) {
     Complain(err, file, *reason);
-    return false;
+    return ExitFileFailed;
   }
   NoteDamage(err, file, report);
-  const ExportFormat format = FormatOf(args.command);
-  const std::filesystem::path out = ExportPath(file, format, args.output, args.all);
   const int rows = report.samples.RowCount;
   if (format == ExportFormat::Png && RowsShown(WholeCycleView(rows), rows) < rows) {
     Complain(err, file, "график показывает первые " + std::to_string(RowsShown(WholeCycleView(rows), rows)) +
                             " отсчетов из " + std::to_string(rows) + ": шире картинка не бывает");
   }
   const ReportAnalysis analysis = AnalyseReport(report.samples, file, settings);
-  const std::vector<std::string> analysisLines =
-      format == ExportFormat::Pdf ? AnalysisLines(analysis.analysis) : std::vector<std::string>{};
-  if (const auto reason =
-          WriteExport(report, format, out, analysisLines,
-                      ExportMetadata(report.cycleStamp, report.description, analysis.record))) {
-    Complain(err, file, *reason);
-    return false;
+  const ReportQuality quality = JudgeReport(report.samples, analysis, qualitySettings);
+  std::vector<std::string> analysisLines;
+  if (format == ExportFormat::Pdf) {
+    analysisLines = AnalysisLines(analysis.analysis);
+    for (std::string& line : QualityLines(quality)) analysisLines.push_back(std::move(line));
   }
-  return true;
+  CsvMetadata metadata = ExportMetadata(report.cycleStamp, report.description, analysis.record);
+  for (auto& fact : QualityMetadata(quality)) metadata.push_back(std::move(fact));
+  if (const auto reason = WriteExport(report, format, out, analysisLines, metadata)) {
+    Complain(err, file, *reason);
+    return ExitFileFailed;
+  }
+  return ExitDone;
 }
 
-int ConvertAll(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& err) {
+int ConvertAll(const ToolArgs& args, const AnalysisSettings& settings, const QualitySettings& quality,
+               std::ostream& err) {
   std::error_code error;
   if (!std::filesystem::is_directory(args.target, error)) {
     Complain(err, args.target, "нет такой папки");
@@ -77,12 +90,12 @@ int ConvertAll(const ToolArgs& args, const AnalysisSettings& settings, std::ostr
       return ExitFileFailed;
     }
   }
-  bool allDone = true;
+  int exitCode = ExitDone;  // the worst of all
   const std::vector<FolderEntry> entries = FolderReader(args.target).Entries();
   for (const FolderEntry* report : ReportsAmong(entries, {})) {
-    allDone = Convert(args.target / Utf8Path(report->name), args, settings, err) && allDone;
+    exitCode = std::max(exitCode, Convert(args.target / Utf8Path(report->name), args, settings, quality, err));
   }
-  return allDone ? ExitDone : ExitFileFailed;
+  return exitCode;
 }
 
 int List(const ToolArgs& args, std::ostream& out, std::ostream& err) {
@@ -92,17 +105,34 @@ int List(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     return ExitFileFailed;
   }
   ListWriter writer(out, args.json);
-  std::vector<std::string> unreadable;
+  std::vector<std::pair<std::string, std::string_view>> unreadable;  // file, reason
   ListReports(args.target, [&](const ReportEntry& entry) {
+    if (!args.filter.Matches(entry)) return;
     writer.Add(entry);
-    if (!entry.description) unreadable.emplace_back(entry.file);
+    if (!entry.description) unreadable.emplace_back(entry.file, "файл не читается");
+    else if (entry.shape == ReportShape::NotReport) unreadable.emplace_back(entry.file, NotAReport);
   });
   writer.Finish();
-  for (const std::string& file : unreadable) Complain(err, Utf8Path(file), "файл не читается");
+  for (const auto& [file, reason] : unreadable) Complain(err, Utf8Path(file), std::string(reason));
   return unreadable.empty() ? ExitDone : ExitFileFailed;
 }
 
-int Show(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out, std::ostream& err) {
+// The window show judges against: the inline limits, the stored window named, or none (the record's
+// judgement, else the window in force). False when the named window cannot be read.
+bool ChosenWindow(const ToolArgs& args, const QualitySettings& quality, std::optional<ProcessWindow>& window,
+                  std::ostream& err) {
+  if (args.limits) window = ProcessWindow{*args.limits, *ParseLimits(*args.limits).limits};
+  if (!args.window) return true;
+  std::string error;
+  window = LoadWindow(quality.windowFolder, *args.window, &error);
+  if (!window) Complain(err, quality.windowFolder, error);
+  return window.has_value();
+}
+
+int Show(const ToolArgs& args, const AnalysisSettings& settings, const QualitySettings& qualitySettings,
+         std::ostream& out, std::ostream& err) {
+  std::optional<ProcessWindow> window;
+  if (!ChosenWindow(args, qualitySettings, window, err)) return ExitFileFailed;
   ReportForExport report;
   if (const auto reason = ReadReportForExport(args.target, report)) {
     Complain(err, args.target, *reason);
@@ -110,7 +140,8 @@ int Show(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& o
   }
   NoteDamage(err, args.target, report);
   const ReportAnalysis analysis = AnalyseReport(report.samples, args.target, settings);
-  out << (args.json ? ShowJson(args.target, report, analysis) : ShowText(report, analysis));
+  const ReportQuality quality = JudgeReport(report.samples, analysis, qualitySettings, window);
+  out << (args.json ? ShowJson(args.target, report, analysis, quality) : ShowText(report, analysis, quality));
   return ExitDone;
 }
 
@@ -139,7 +170,7 @@ int Cfx(const ToolArgs& args, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, const QualitySettings& quality) {
   switch (args.command) {
     case ToolCommand::Help:
       out << ToolUsage;
@@ -147,14 +178,12 @@ int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::o
     case ToolCommand::List:
       return List(args, out, err);
     case ToolCommand::Show:
-      return Show(args, settings, out, err);
-    case ToolCommand::Cfx:
-      return Cfx(args, out, err);
+      return Show(args, settings, quality, out, err);
     case ToolCommand::Pdf:
     case ToolCommand::Png:
     case ToolCommand::Csv:
-      if (args.all) return ConvertAll(args, settings, err);
-      return Convert(args.target, args, settings, err) ? ExitDone : ExitFileFailed;
+      if (args.all) return ConvertAll(args, settings, quality, err);
+      return Convert(args.target, args, settings, quality, err);
   }
   return ExitUsage;
 }

@@ -4,12 +4,14 @@
 #include <ostream>
 
 #include "analysis/conformance.h"
+#include "qc/qc_settings.h"
 #include "report_tool/tool_args.h"
 
 inline constexpr int ExitDone = 0;
 inline constexpr int ExitFileFailed = 1;  // a file could not be read or written; the others were done
 inline constexpr int ExitUsage = 2;
 
-// settings: how reports without a record of their cycle are judged (Param.ini's).
+// settings: how reports without a record of their cycle are judged (Param.ini's); quality: the
+// process-window settings and the folder of windows.
 int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out,
-                  std::ostream& err);
+                  std::ostream& err, const QualitySettings& quality = {});

@@ -2,12 +2,18 @@
 
 #include "platform/system_files.h"
 #include "report_tool/cfx_backfill.h"
+#include "qc/process_window.h"
 
 const char ToolUsage[] =
     "Использование:\n"
     "  lorn-report list [ПАПКА] [--json]      отчеты папки, новые первыми: описание,\n"
     "                                         длительность и итог, где есть запись цикла\n"
+    "  lorn-report list ... [--product ИЗДЕЛИЕ] [--lot ПАРТИЯ] [--oven ПЕЧЬ] [--from ДАТА] [--to ДАТА]\n"
+    "                                         только отчеты этого изделия, партии, печи, дат\n"
+    "                                         (ДАТА: 2024-03-15 или 2024-03-15 14:05)\n"
     "  lorn-report show ФАЙЛ [--json]         показатели цикла и итог\n"
+    "  lorn-report show ФАЙЛ --limits \"peak=235..250,tal=60..150,max_heating_rate=..3\"\n"
+    "  lorn-report show ФАЙЛ --window ИМЯ     цикл против этих пределов или окна процесса\n"
     "  lorn-report pdf|png|csv ФАЙЛ [-o ВЫХОД]\n"
     "                                         отчет в PDF (страница печати и анализ),\n"
     "                                         график в PNG или данные в CSV\n"
@@ -22,7 +28,8 @@ const char ToolUsage[] =
     "и называется как он: \"2024.03.15 14.05.09.pdf\". -o с существующей папкой кладет файл в нее.\n"
     "\n"
     "Коды завершения: 0 - готово; 1 - какой-то файл не прочитан или не записан (остальные\n"
-    "сделаны, причина в сообщении); 2 - неверные аргументы.\n";
+    "сделаны, причина в сообщении); 2 - неверные аргументы или -o указывает на сам отчет\n"
+    "или запись его цикла.\n";
 
 namespace {
 
@@ -38,6 +45,32 @@ std::optional<ToolCommand> CommandNamed(const std::string& name) {
 }
 
 ParsedArgs Usage(std::string error) { return ParsedArgs{std::nullopt, std::move(error)}; }
+
+// The options that take a value and belong to list (filters) or show (process window).
+bool IsQualityOption(const std::string& a) {
+  for (const char* option : {"--product", "--lot", "--oven", "--from", "--to", "--window", "--limits"})
+    if (a == option) return true;
+  return false;
+}
+
+// Takes the value of such an option; the usage error, or empty.
+std::string TakeQualityOption(const std::string& a, const std::string& value, ToolArgs& parsed) {
+  ListFilter& f = parsed.filter;
+  if (a == "--product") f.product = value;
+  else if (a == "--lot") f.lot = value;
+  else if (a == "--oven") f.oven = value;
+  else if (a == "--window") parsed.window = value;
+  else if (a == "--limits") {
+    const LimitsParse limits = ParseLimits(value);
+    if (!limits.limits) return "--limits: " + limits.error;
+    parsed.limits = value;
+  } else {
+    std::optional<std::string>& bound = a == "--from" ? f.fromStamp : f.toStamp;
+    bound = StampBound(value, a == "--to");
+    if (!bound) return a + ": неверная дата: " + value;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -70,6 +103,9 @@ ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
       if (++i == args.size()) return Usage(a + ": не указана дата");
       parsed.since = BackfillDate(args[i]);
       if (!parsed.since) return Usage(a + ": не дата: " + args[i]);
+    } else if (IsQualityOption(a)) {
+      if (++i == args.size()) return Usage(a + ": не указано значение");
+      if (std::string error = TakeQualityOption(a, args[i], parsed); !error.empty()) return Usage(error);
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("неизвестный параметр: " + a);
     } else {
@@ -85,6 +121,12 @@ ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
   if (parsed.since && !cfx) return Usage("--since только для cfx");
   if ((parsed.all && !converts) || (parsed.output && !converts && !cfx)) return Usage("--all и -o только для pdf, png и csv");
   if (parsed.json && cfx) return Usage("--json только для list и show");
+  const ListFilter& f = parsed.filter;
+  if ((f.product || f.lot || f.oven || f.fromStamp || f.toStamp) && parsed.command != ToolCommand::List)
+    return Usage("--product, --lot, --oven, --from и --to только для list");
+  if ((parsed.limits || parsed.window) && parsed.command != ToolCommand::Show)
+    return Usage("--limits и --window только для show");
+  if (parsed.limits && parsed.window) return Usage("--limits или --window, не оба");
   if (operands.size() > 1) return Usage("лишний аргумент: " + operands[1]);
   if (operands.empty()) {
     if (parsed.command != ToolCommand::List) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "report_tool/list_filter.h"
+
 enum class ToolCommand { Help, List, Show, Pdf, Png, Csv, Cfx };
 
 struct ToolArgs {
@@ -15,6 +17,9 @@ struct ToolArgs {
   std::optional<std::filesystem::path> output;  // -o: a file, or a folder for --all
   std::optional<double> since;   // Cfx: only cycles that started then or later (local days)
   std::string cfxHandle;         // Cfx: the CFX handle of Param.ini's section "Фабрика"
+  std::optional<std::string> limits;  // show --limits: inline process-window limits, checked
+  std::optional<std::string> window;  // show --window: a stored process window's name
+  ListFilter filter;                  // list --product --lot --oven --from --to
 };
 
 struct ParsedArgs {

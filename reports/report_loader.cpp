@@ -19,6 +19,7 @@ LoadedReport ParseReport(const std::string& bytes, const std::string& name, LSto
 
   LoadedReport report;
   report.cycleStamp = StampWithColons(name);
+  report.shape = ShapeOfReport(text, lines, true);
   std::vector<ParsedSample> parsed;
   if (lines.size() >= 2) {
     report.description = std::string(lines.back());
@@ -50,10 +51,15 @@ std::optional<LoadedReport> LoadReport(const std::filesystem::path& reportDir,
                                        const std::string& name, LStorage& samples) {
   std::string bytes;
   if (ReadFileBytes(ReportFilePath(reportDir, name), bytes) != ReadStatus::Ok) return std::nullopt;
+  return LoadReportBytes(bytes, name, samples);
+}
+
+std::optional<LoadedReport> LoadReportBytes(const std::string& bytes, const std::string& name, LStorage& samples) {
   try {
     LStorage loaded;
     LoadedReport report = ParseReport(bytes, name, loaded);
-    samples.Swap(loaded);  // only now, with the whole file understood, is the table replaced
+    // Only now, with the whole file understood as a report, is the table replaced.
+    if (report.shape != ReportShape::NotReport) samples.Swap(loaded);
     return report;
   } catch (const std::bad_alloc&) {
     return std::nullopt;

@@ -9,14 +9,22 @@
 #include <string_view>
 
 #include "platform/folder_reader.h"
+#include "reports/report_shape.h"
 
 inline constexpr std::size_t ReportTailBytes = 100;
 
-// The last line of a tail of Windows-1251 bytes, as UTF-8; "" when the tail has no line.
+// The last line of a tail of report bytes, as UTF-8 (DecodeReportLine); "" when the tail has no line.
 std::string LastLineOfTail(std::string_view tail);
 
 // Reads at most the last ReportTailBytes of the file and returns LastLineOfTail of them;
 // nullopt when the file cannot be opened or read.
 std::optional<std::string> ReadReportDescription(const std::filesystem::path& file);
-// The same for the file of that name in an open folder.
-std::optional<std::string> ReadReportDescription(const FolderReader& folder, const std::string& fileName);
+// What the end of a report says of it: its description (empty unless the report is complete)
+// and its shape, as far as the tail shows it (the whole file when it is that short).
+struct ReportTail {
+  std::string description;
+  ReportShape shape = ReportShape::Complete;
+};
+ReportTail TailOfReport(std::string_view tail);
+// The tail of the file of that name in an open folder; nullopt when it cannot be opened or read.
+std::optional<ReportTail> ReadReportTail(const FolderReader& folder, const std::string& fileName);

@@ -5,9 +5,13 @@
 #include <vector>
 
 // Decodes the bytes of a report file to UTF-8. A byte-order mark at the start names the
-// encoding (EF BB BF: UTF-8, FF FE: UTF-16LE) and is dropped; without one the bytes are
-// Windows-1251, as the recorder writes them. Malformed UTF-16 becomes U+FFFD.
+// encoding (EF BB BF: UTF-8, FF FE: UTF-16LE) and is dropped; without one each line is decoded by
+// DecodeReportLine. Malformed UTF-16 becomes U+FFFD.
 std::string DecodeReportText(std::string_view bytes);
+
+// One line of a report without a byte-order mark: well-formed UTF-8 (a description another tool
+// wrote) is taken as it is, anything else is Windows-1251, as the recorder writes it.
+std::string DecodeReportLine(std::string_view bytes);
 
 // The lines of a text: each ends at CR, LF or CR LF; a line break at the very end of the text
 // adds no empty line after it, so "" has no lines and "a\r\n\r\n" has "a" and "".

@@ -20,8 +20,9 @@ declare -A groups=(
   [package]="dpkg-dev lintian"
   [bench]="python3-pandas"
   # the Windows build (scripts/windows.sh): cross compilers, Wine to run it, ninja and zip for the
-  # distributable, faketime for its end-to-end run (GoogleTest's sources come with "test")
-  [windows]="g++-mingw-w64-x86-64-posix wine64 ninja-build zip xdotool faketime"
+  # distributable, wixl and msitools for the installer and its table checks, faketime for its
+  # end-to-end run (GoogleTest's sources come with "test")
+  [windows]="g++-mingw-w64-x86-64-posix wine64 ninja-build zip xdotool faketime wixl msitools"
 )
 
 chosen=("$@")

@@ -4,6 +4,7 @@
 #   scripts/windows.sh build   configure and build everything (default)
 #   scripts/windows.sh test    build, then run the Windows suites and the end-to-end runs under wine64
 #   scripts/windows.sh zip     build, then pack lorn-<version>-windows-x64.zip
+#   scripts/windows.sh msi     build, then make the installer lorn-<version>-windows-x64.msi
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -45,5 +46,6 @@ case ${1:-build} in
   build) configure_and_build ;;
   test) configure_and_build && exec ./scripts/windows-test.sh "$build" "$qt" ;;
   zip) configure_and_build && exec ./scripts/windows-zip.sh "$build" "$qt" ;;
-  *) echo "usage: $0 [build|test|zip]" >&2; exit 2 ;;
+  msi) configure_and_build && exec ./scripts/windows-msi.sh "$build" "$qt" ;;
+  *) echo "usage: $0 [build|test|zip|msi]" >&2; exit 2 ;;
 esac

@@ -37,6 +37,7 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   CreateAnalysisMenu();
   CreateControls();
   CreateStatusBar();
+  CreateQualityItems();
   SetUpChart();
   // The client area below the menu bar is 792 x 573 pixels, centred on the desktop.
   resize(792, 573 + menuBar()->sizeHint().height());

@@ -22,10 +22,10 @@
 #include "platform/hid/hid_backend.h"
 #include "record/cycle_record.h"
 #include "ui/app_paths.h"
-#include "ui/logic/chart_navigation.h"
-#include "ui/logic/chart_state.h"
+#include "chart/chart_navigation.h"
+#include "chart/chart_state.h"
 #include "ui/logic/link_watch.h"
-#include "ui/logic/temperature_chart.h"
+#include "chart/temperature_chart.h"
 #include "ui/qt_scroll_bar.h"
 
 class QAction;
@@ -110,6 +110,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   QScrollBar *ScrollBar1 = nullptr, *ScrollBar2 = nullptr;
   std::array<QLabel*, 4> StatusPanel{};
   QMenu *N1 = nullptr, *N2 = nullptr, *N5 = nullptr;
+  QMenu* QualityMenu = nullptr;  // "Качество": process windows, the lot, the factory link
   QAction *N3 = nullptr, *N4 = nullptr, *N6 = nullptr;
   QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
   QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
@@ -166,20 +167,27 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   CycleData LoadedCycleData() const;  // the loaded report's samples, with its record when it has one
   CycleAnalysis CurrentAnalysis() const;  // of the data the chart shows, live or loaded
   std::optional<ThermalProfile> ShownProfile() const;
-  void PaintProfileLines(Canvas& canvas) const;
+  std::vector<TargetTemperature> ProfileLines() const;  // drawn on the chart when the menu item is on
   std::string LinkSource() const;
   void ShowLoadedReport(const std::filesystem::path& reportPath);
   void ShowLiveProfilePanel();  // the last live profile again, after a record's
   void CycleCollecting(bool recording);
-
-  // The menu "Качество", made by the first of its items.
-  QMenu* QualityMenu();
 
   // The factory link.
   void SetUpFactoryLink();
   void ApplyFactorySettings(const FactorySettings& settings);
   void RefreshFactoryPanel();
   std::filesystem::path CredentialsPath() const;
+  // Quality: process windows, the lot in force and its place in each cycle's record.
+  void CreateQualityItems();
+  void ProcessWindowItemClick();
+  void LotItemClick();
+  void ShowLotInStatusBar(const Traceability& values);
+  void TakeCycleTraceability();                   // at a cycle's start
+  void AddQualityToRecord(CycleRecord& record) const;  // at its end
+  void RefreshQuality();   // the analysis window's process-window part
+  void CorrectLoadedLot();  // rewrites the loaded report's record with a corrected lot
+  std::filesystem::path DataFolderPath() const;
 
   // Link indication in status panel 0 while reading is on.
   void SetUpLinkWatch();
@@ -207,7 +215,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   // The path to export to, asked with the file name proposed from the cycle's start; empty when
   // the table is empty (after the message) or the user cancelled.
   QString AskExportPath(ExportFormat format, const QString& filter);
-  void ExportWritten(bool written, const QString& path);
+  void ExportWritten(const std::optional<std::string>& failure, const QString& path);
   // The record of the current data's cycle, beside its report, when there is one.
   std::optional<CycleRecord> CurrentRecord() const;
 
@@ -230,6 +238,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
   std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
   bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile
-  QMenu* QualityMenu_ = nullptr;
   QTimer* heartbeatTimer_ = nullptr;
+  Traceability cycleTraceability_;           // the lot in force when the current cycle started
+  std::filesystem::path loadedReportPath_;   // the loaded report, while showingReport_
+  QLabel* lotStatus_ = nullptr;              // the lot in force, at the status bar's right end
 };

@@ -16,7 +16,6 @@
 #include "factory/factory_publisher.h"
 #include "record/cycle_record.h"
 #include "reports/report_names.h"
-#include "ui/logic/profile_lines.h"
 #include "ui/logic/profile_panel.h"
 #include "ui/main_frm.h"
 #include "ui/paint_box.h"
@@ -52,7 +51,10 @@ void TMainFrm::CreateAnalysisMenu() {
 void TMainFrm::AnalysisItemClick() {
   // The settings are read at each opening, so a quality engineer's change applies without a restart.
   analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
-  if (!AnalysisFrm) AnalysisFrm = new TAnalysisFrm(this);
+  if (!AnalysisFrm) {
+    AnalysisFrm = new TAnalysisFrm(this);
+    connect(AnalysisFrm->QualityView, &WindowJudgementView::CorrectLotClicked, this, [this] { CorrectLoadedLot(); });
+  }
   AnalysisFrm->show();
   AnalysisFrm->raise();
   AnalysisFrm->activateWindow();
@@ -78,6 +80,7 @@ void TMainFrm::RefreshAnalysis() {
     subject = QStringLiteral("Нет данных цикла");
   }
   AnalysisFrm->ShowAnalysis(subject, CurrentAnalysis());
+  RefreshQuality();
 }
 
 CycleAnalysis TMainFrm::CurrentAnalysis() const {
@@ -105,10 +108,10 @@ std::optional<ThermalProfile> TMainFrm::ShownProfile() const {
   return std::nullopt;
 }
 
-void TMainFrm::PaintProfileLines(Canvas& canvas) const {
-  if (!ProfileLinesItem->isChecked()) return;
-  if (const std::optional<ThermalProfile> profile = ShownProfile())
-    DrawProfileLines(canvas, Chart, ProfileTargets(*profile));
+std::vector<TargetTemperature> TMainFrm::ProfileLines() const {
+  if (!ProfileLinesItem->isChecked()) return {};
+  const std::optional<ThermalProfile> profile = ShownProfile();
+  return profile ? ProfileTargets(*profile) : std::vector<TargetTemperature>{};
 }
 
 std::string TMainFrm::LinkSource() const { return Link.HidMode ? "USB" : PortName.toStdString(); }
@@ -118,9 +121,10 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
   const CycleData& data = Collector.Data();
   const CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
   const std::filesystem::path path = Utf8Path(reportPath);
-  const CycleRecord record =
-      MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(), services_.clock());
   // Like the report's own writes, a failed record is not shown: the report stays whole without it.
+  CycleRecord record =
+      MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(), services_.clock());
+  AddQualityToRecord(record);
   WriteCycleRecord(RecordPathFor(path), record);
   factory_->CycleRecorded(record);
 }
@@ -132,6 +136,7 @@ void TMainFrm::ReportDiscarded(const std::string& reportPath) {
 
 void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {
   showingReport_ = true;
+  loadedReportPath_ = reportPath;
   loadedRecord_ = ReadCycleRecord(RecordPathFor(reportPath));  // none, or malformed: the samples alone
   if (loadedRecord_) {
     // The panel shows the profile this report ran, not the last one received live.
@@ -158,6 +163,7 @@ void TMainFrm::CycleCollecting(bool recording) {
     loadedRecord_.reset();
     ShowLiveProfilePanel();
     Collector.StartCycle();
+    TakeCycleTraceability();
     RefreshAnalysis();
   } else {
     // Shown after the end-of-cycle question has been put, never before it.

@@ -46,8 +46,8 @@ Color PaletteColor(const QWidget& widget, QPalette::ColorRole role) {
 void TMainFrm::PaintBox3Paint(QPainter& painter) {
   // Label texts in the window-text colour on the face colour the panel shows behind the box.
   PainterCanvas canvas(painter, PaletteColor(*PaintBox3, QPalette::WindowText));
-  const std::optional<int> label6Left = chart_->PaintBox3Paint(canvas, PaletteColor(*PaintBox3, QPalette::Window));
-  PaintProfileLines(canvas);
+  const std::optional<int> label6Left =
+      chart_->PaintBox3Paint(canvas, PaletteColor(*PaintBox3, QPalette::Window), ProfileLines());
   if (label6Left) Label[6]->move(*label6Left, Label[6]->y());
   else Label[6]->hide();
 }

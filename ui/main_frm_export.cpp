@@ -8,6 +8,7 @@
 #include "analysis/analysis_settings.h"
 #include "export/chart_image.h"
 #include "export/report_analysis.h"
+#include "export/report_quality.h"
 #include "record/cycle_record.h"
 #include "export/report_pdf.h"
 #include "export/sample_csv.h"
@@ -41,10 +42,10 @@ std::optional<CycleRecord> TMainFrm::CurrentRecord() const {
   return ReadCycleRecord(RecordPathFor(reportFile));
 }
 
-void TMainFrm::ExportWritten(bool written, const QString& path) {
-  if (written) return;
+void TMainFrm::ExportWritten(const std::optional<std::string>& failure, const QString& path) {
+  if (!failure) return;
   services_.boxes->Inform(this, MessageBoxes::Icon::Error, QString(),
-                          QStringLiteral("Не удается записать файл:\n%1").arg(path));
+                          QStringLiteral("Не удается записать файл:\n%1\n%2").arg(path, QString::fromStdString(*failure)));
 }
 
 void TMainFrm::SavePdfClick() {
@@ -52,9 +53,11 @@ void TMainFrm::SavePdfClick() {
   if (path.isEmpty()) return;
   // The analysis as the analysis window shows it, with the settings of this moment.
   analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
-  const PdfOutcome outcome = WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()},
-                                            AnalysisLines(CurrentAnalysis()), path);
-  ExportWritten(outcome == PdfOutcome::Written, path);
+  std::vector<std::string> lines = AnalysisLines(CurrentAnalysis());
+  for (std::string& line : QualityLines(QualityOfRecord(CurrentRecord()))) lines.push_back(std::move(line));
+  ExportWritten(WriteReportPdf({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()}, lines,
+                               path.toStdString()),
+                path);
 }
 
 void TMainFrm::SavePngClick() {
@@ -63,13 +66,14 @@ void TMainFrm::SavePngClick() {
   // The chart as it is shown: its size, temperature range, zoom and scroll position.
   const ChartView view{PaintBox3->width(), PaintBox3->height(), Chart.TempMin, Chart.TempMax,
                        Chart.TimeZoom, ScrollBar1->value()};
-  ExportWritten(SaveChartPng(Samples, view, path), path);
+  ExportWritten(SaveChartPng(Samples, view, path.toStdString()), path);
 }
 
 void TMainFrm::SaveCsvClick() {
   const QString path = AskExportPath(ExportFormat::Csv, QStringLiteral("CSV (*.csv)"));
   if (path.isEmpty()) return;
-  const CsvMetadata metadata =
-      ExportMetadata(Recorder.CycleStamp(), Edit1->text().toStdString(), CurrentRecord());
-  ExportWritten(WriteSamplesCsv(Samples, metadata, std::filesystem::path(path.toStdU16String())), path);
+  const std::optional<CycleRecord> record = CurrentRecord();
+  CsvMetadata metadata = ExportMetadata(Recorder.CycleStamp(), Edit1->text().toStdString(), record);
+  for (auto& fact : QualityMetadata(QualityOfRecord(record))) metadata.push_back(std::move(fact));
+  ExportWritten(WriteSamplesCsv(Samples, metadata, path.toStdString()), path);
 }

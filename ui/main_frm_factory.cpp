@@ -4,32 +4,27 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
-#include <QSysInfo>
 #include <QTimer>
 
 #include "factory/dialog/factory_link_dialog.h"
 #include "factory/factory_publisher.h"
 #include "factory_link/amqp_link.h"
+#include "platform/computer_name.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/system_files.h"
+#include "qc/traceability.h"
 #include "ui/main_frm.h"
 
 namespace {
 constexpr int FactoryPollMs = 1000;
 }
 
-QMenu* TMainFrm::QualityMenu() {
-  if (!QualityMenu_) QualityMenu_ = menuBar()->addMenu(QStringLiteral("Качество"));
-  return QualityMenu_;
-}
-
 void TMainFrm::SetUpFactoryLink() {
   factory_ = std::make_unique<FactoryPublisher>(
       Utf8Path(Paths.DataDir.toStdString()) / "cfx-outbox",
       [](std::shared_ptr<Outbox> outbox) { return MakeAmqpLink(std::move(outbox)); }, services_.clock);
-  FactoryItem = QualityMenu()->addAction(QStringLiteral("Связь с фабрикой…"));
+  FactoryItem = QualityMenu->addAction(QStringLiteral("Связь с фабрикой…"));
   FactoryItem->setStatusTip(QStringLiteral("Отправка циклов на фабрику: брокер, адрес, имя CFX"));
   connect(FactoryItem, &QAction::triggered, this, [this] { FactoryItemClick(); });
 
@@ -43,8 +38,8 @@ void TMainFrm::SetUpFactoryLink() {
   heartbeatTimer_ = new QTimer(this);
   connect(heartbeatTimer_, &QTimer::timeout, this, [this] { factory_->Heartbeat(); });
 
-  ApplyFactorySettings(LoadFactorySettings(Paths.IniPath.toStdString(), CredentialsPath(),
-                                           QSysInfo::machineHostName().toStdString()));
+  const std::string ini = Paths.IniPath.toStdString();
+  ApplyFactorySettings(LoadFactorySettings(ini, CredentialsPath(), LoadTraceability(ini, ComputerName()).values.oven));
 }
 
 std::filesystem::path TMainFrm::CredentialsPath() const {

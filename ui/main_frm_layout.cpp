@@ -181,6 +181,7 @@ void TMainFrm::CreateMenu() {
   N3 = N2->addAction(QStringLiteral("Включить"));
   N3->setStatusTip(QStringLiteral("Включение считывания температуры"));
   N5 = N2->addMenu(QStringLiteral("Порт"));
+  QualityMenu = menuBar()->addMenu(QStringLiteral("Качество"));
   PortGroup = new QActionGroup(this);
   PortGroup->setExclusive(true);
 }

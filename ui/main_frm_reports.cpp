@@ -38,6 +38,12 @@ void TMainFrm::N4Click() {
                             QStringLiteral("Нумогу прочитать файл отчета:\n%1\nвозможно он открыт другой программой.").arg(path));
     return;
   }
+  if (loaded->shape == ReportShape::NotReport) {
+    const QString path = QString::fromStdString(Utf8Text(ReportFilePath(reportDir, name)));
+    services_.boxes->Inform(this, MessageBoxes::Icon::Error, QString(),
+                            QStringLiteral("Файл не является отчетом:\n%1").arg(path));
+    return;
+  }
   Recorder.SetCycleStamp(loaded->cycleStamp);
   ShowDescription(QString::fromStdString(loaded->description));
   Chart.CursorRow = -1;

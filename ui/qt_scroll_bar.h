@@ -4,7 +4,7 @@
 // logic expects of a scroll bar.
 #include <QScrollBar>
 
-#include "ui/logic/scroll_bar.h"
+#include "chart/scroll_bar.h"
 
 class QtScrollBar : public ScrollBar {
  public:

@@ -65,6 +65,18 @@ TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(VerdictLabel);
   layout->addWidget(SubjectLabel);
   layout->addWidget(Table);
+  QualityView = new WindowJudgementView(this);
+  layout->addWidget(QualityView);
+}
+
+void TAnalysisFrm::ShowQuality(const std::optional<WindowJudgement>& judgement, const std::optional<Traceability>& lot,
+                               bool correctable) {
+  QualityView->Show(judgement, lot, correctable);
+  const auto [background, text] = VerdictColors(judgement ? judgement->verdict : Verdict::Unknown);
+  QPalette palette = QualityView->PwiLabel->palette();
+  palette.setColor(QPalette::Window, background);
+  palette.setColor(QPalette::WindowText, text);
+  QualityView->PwiLabel->setPalette(palette);
 }
 
 void TAnalysisFrm::ShowAnalysis(const QString& subject, const CycleAnalysis& analysis) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "analysis/conformance.h"
+#include "qc/judgement_view/window_judgement_view.h"
 
 class QLabel;
 class QTableWidget;
@@ -20,6 +21,11 @@ class TAnalysisFrm : public QDialog {
   QLabel* VerdictLabel = nullptr;
   QLabel* SubjectLabel = nullptr;
   QTableWidget* Table = nullptr;
+
+  // The cycle against the process window, below the analysis; the PWI on its verdict's colour.
+  void ShowQuality(const std::optional<WindowJudgement>& judgement, const std::optional<Traceability>& lot,
+                   bool correctable);
+  WindowJudgementView* QualityView = nullptr;
 };
 
 // The band's colours of a verdict: background, text.

@@ -1,7 +1,8 @@
 // lorn-report as a whole process: CSV of a 100,000-line report against pandas doing the same
 // (read_csv + to_csv, Debian's python3-pandas), measured in the same run and given as a ratio;
 // list --json over a folder of 10,000 stored reports, without and with the record of each cycle:
-// the first listing, and the ones after it (which the listing cache serves).
+// the first listing, and the ones after it (which the listing cache serves); the PDF of a
+// 1,000,000-line report, its time and its size (its curves are drawn at the page's resolution).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -67,6 +68,24 @@ void BM_CsvAgainstPandas(benchmark::State& state) {
   state.counters["pandas_over_lorn"] = pandasMs / lornMs;  // the goal: at least 4
 }
 BENCHMARK(BM_CsvAgainstPandas)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PdfOfLongReport(benchmark::State& state) {
+  BenchDir dir;
+  const std::filesystem::path report = dir.path / "2024.03.15 14.05.09.xls";
+  WriteFile(report, ReportOfLines(static_cast<int>(state.range(0))));
+  const std::filesystem::path pdf = dir.path / "out.pdf";
+  for (auto _ : state) {
+    const double ms = TimedRun(LORN_REPORT, {"pdf", QString::fromStdString(report.string()), "-o",
+                                             QString::fromStdString(pdf.string())});
+    if (ms < 0) {
+      state.SkipWithError("lorn-report pdf failed");
+      return;
+    }
+    state.SetIterationTime(ms / 1000);
+  }
+  state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(pdf));
+}
+BENCHMARK(BM_PdfOfLongReport)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The record of a one-minute cycle, as the window leaves it beside each report.
 std::string RecordJson() {

@@ -13,9 +13,9 @@
 #include "cycle/lstorage.h"
 #include "cycle/time_text.h"
 #include "platform/qt/painter_canvas.h"
-#include "ui/logic/chart_navigation.h"
+#include "chart/chart_navigation.h"
 #include "ui/logic/cursor_readout.h"
-#include "ui/logic/temperature_chart.h"
+#include "chart/temperature_chart.h"
 
 namespace {
 

@@ -2,13 +2,20 @@
 // lamp and rewrites the lid panel; at one packet a second the window sees 86,400 of them a day, so
 // resident memory must stay flat: rss_bytes_per_packet is the growth per packet after a warm-up
 // (about 0 when nothing is kept per packet).
+// Memory of reopening a 24-hour report (86,400 lines) again and again through "Открыть", with
+// the analysis window open: resident memory after the 1st, 2nd, 4th, 16th and 64th opening. It
+// rises while the allocator keeps the peak of one reopening (the old table, the file and its parse
+// are alive together for a moment), then stays flat: nothing is kept per opening.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <fstream>
 #include <unistd.h>
 
+#include "bench/bench_files.h"
 #include "device/frame_codec.h"
 #include "platform/qt/message_boxes.h"
 #include "tools/sim_frames.h"
@@ -65,6 +72,43 @@ void BM_StatusPacketMemory(benchmark::State& st) {
   st.counters["rss_bytes_per_packet"] = (ResidentBytes() - before) / static_cast<double>(n - first);
 }
 BENCHMARK(BM_StatusPacketMemory)->Iterations(200000)->Unit(benchmark::kMicrosecond);
+
+// Accepts the report list as soon as it shows: the newest report, the first row, is opened.
+void AcceptReportList() {
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !dialog->isVisible()) return AcceptReportList();
+    QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+  });
+}
+
+void BM_ReopenMemory(benchmark::State& st) {
+  QTemporaryDir dir;
+  const QString appDir = dir.path() + QLatin1Char('/');
+  const std::filesystem::path reportDir = (appDir + QStringLiteral("Report")).toStdString();
+  std::filesystem::create_directories(reportDir);
+  WriteFile(reportDir / "2024.03.15 14.05.09.xls", ReportOfLines(86400));
+  SilentBoxes boxes;
+  TMainFrm frm({appDir, appDir + QStringLiteral("Param.ini"), appDir + QStringLiteral("Report/"), appDir},
+               MainFrmServices{&boxes, nullptr, [] { return 45366.0; }, [](const std::string&) { return false; }});
+  frm.show();
+  frm.AnalysisItemClick();
+  int opened = 0;
+  for (auto _ : st) {
+    AcceptReportList();
+    frm.N4Click();
+    QApplication::processEvents();
+    ++opened;
+    if (opened == 1 || opened == 2 || opened == 4 || opened == 16 || opened == 64)
+      st.counters["rss_mb_after_" + std::to_string(opened)] = ResidentBytes() / (1024 * 1024);
+  }
+  if (frm.Samples.RowCount != 86400) st.SkipWithError("the report was not opened");
+}
+BENCHMARK(BM_ReopenMemory)->Iterations(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

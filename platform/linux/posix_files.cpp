@@ -44,6 +44,38 @@ OutputFile OutputFile::CreateBeside(const std::string& target, std::string& temp
   return OutputFile();
 }
 
+std::optional<std::uint64_t> OutputFile::Size() const {
+  struct stat info {};
+  if (!IsOpen() || ::fstat(static_cast<int>(handle_), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+OutputFile OutputFile::OpenExisting(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  return fd < 0 ? OutputFile() : OutputFile(fd);
+}
+
+FileError LastFileError() {
+  switch (errno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FileError::NoSpace;
+    case EACCES:
+    case EPERM: return FileError::NoAccess;
+    case EROFS: return FileError::ReadOnly;
+    case ENOENT:
+    case ENOTDIR: return FileError::NotFound;
+    case EISDIR: return FileError::IsFolder;
+    default: return FileError::Other;
+  }
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat first {}, second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 bool RenameReplacing(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -28,7 +28,7 @@ PainterCanvas::PainterCanvas(QPainter& painter, Color textColor)
 
 void PainterCanvas::ApplyPen() {
   // A flat cap leaves the end point of a 1-px line unpainted, as GDI does.
-  QPen pen(penColor_, penWidth_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  QPen pen(penColor_, penWidth_, penStyle_, Qt::FlatCap, Qt::MiterJoin);
   painter_.setPen(pen);
 }
 
@@ -43,6 +43,11 @@ void PainterCanvas::SetPenColor(Color c) {
 
 void PainterCanvas::SetPenWidth(int width) {
   penWidth_ = width < 1 ? 1 : width;
+  ApplyPen();
+}
+
+void PainterCanvas::SetPenStyle(PenStyle style) {
+  penStyle_ = style == PenStyle::Dash ? Qt::DashLine : Qt::SolidLine;
   ApplyPen();
 }
 

@@ -18,6 +18,7 @@ class PainterCanvas : public Canvas {
 
   void SetPenColor(Color c) override;
   void SetPenWidth(int width) override;
+  void SetPenStyle(PenStyle style) override;
   void SetBrushColor(Color c) override;
   void SetBrushClear() override;
   int FontSize() const override;
@@ -39,6 +40,7 @@ class PainterCanvas : public Canvas {
   QPainter& painter_;
   QColor penColor_{Qt::black};
   int penWidth_ = 1;
+  Qt::PenStyle penStyle_ = Qt::SolidLine;
   bool brushSolid_ = true;
   QColor brushColor_{Qt::white};
   QColor textColor_;

@@ -42,6 +42,53 @@ OutputFile OutputFile::CreateBeside(const std::string& target, std::string& temp
   return OutputFile();
 }
 
+std::optional<std::uint64_t> OutputFile::Size() const {
+  LARGE_INTEGER size{};
+  if (!IsOpen() || !GetFileSizeEx(AsHandle(handle_), &size)) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+OutputFile OutputFile::OpenExisting(const std::string& path) {
+  const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? OutputFile() : OutputFile(reinterpret_cast<intptr_t>(handle));
+}
+
+FileError LastFileError() {
+  switch (GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return FileError::NoSpace;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return FileError::NoAccess;
+    case ERROR_WRITE_PROTECT: return FileError::ReadOnly;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return FileError::NotFound;
+    case ERROR_DIRECTORY: return FileError::IsFolder;
+    default: return FileError::Other;
+  }
+}
+
+namespace {
+// The volume and file number of an existing file (links followed); false when it cannot be opened.
+bool FileIdentity(const std::filesystem::path& file, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE handle = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool ok = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  return ok;
+}
+}  // namespace
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  BY_HANDLE_FILE_INFORMATION first{}, second{};
+  return FileIdentity(a, first) && FileIdentity(b, second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 namespace {
 // 100 ns ticks since 1601 as ns since 1970.
 std::int64_t UnixNs(const FILETIME& time) {
@@ -59,14 +106,8 @@ std::optional<FileVersion> ReadFileVersion(const std::filesystem::path& file) {
                        UnixNs(data.ftLastWriteTime), UnixNs(data.ftCreationTime), 0};
   }
   // A link: the attributes above are the link's own, so ask the file it leads to.
-  const HANDLE handle = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool ok = GetFileInformationByHandle(handle, &info);
-  CloseHandle(handle);
-  if (!ok) return std::nullopt;
+  if (!FileIdentity(file, info)) return std::nullopt;
   return FileVersion{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
                      UnixNs(info.ftLastWriteTime), UnixNs(info.ftCreationTime),
                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};

@@ -53,9 +53,9 @@ void ExpectCurvesAt(const QImage& image, const ChartView& view, std::initializer
 class ChartImage : public ::testing::Test {
  protected:
   QImage SavedAndDecoded(const ChartView& view) {
-    const QString path = QString::fromStdString((dir.Path() / "chart.png").string());
-    EXPECT_TRUE(SaveChartPng(samples, view, path));
-    QImage image(path, "PNG");
+    const std::string path = (dir.Path() / "chart.png").string();
+    EXPECT_EQ(SaveChartPng(samples, view, path), std::nullopt);
+    QImage image(QString::fromStdString(path), "PNG");
     EXPECT_EQ(image.size(), QSize(view.width, view.height));
     return image;
   }
@@ -97,8 +97,7 @@ TEST_F(ChartImage, TheWindowsViewScrolledAndZoomed) {
 
 TEST_F(ChartImage, AnUnwritablePathFails) {
   Fill(samples, 2);
-  EXPECT_FALSE(SaveChartPng(samples, WholeCycleView(2),
-                            QString::fromStdString((dir.Path() / "missing" / "c.png").string())));
+  EXPECT_EQ(SaveChartPng(samples, WholeCycleView(2), (dir.Path() / "missing" / "c.png").string()), "нет такой папки");
 }
 
 }  // namespace

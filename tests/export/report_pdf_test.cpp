@@ -9,6 +9,7 @@
 
 #include "cycle/lstorage.h"
 #include "cycle/time_text.h"
+#include "export/export_names.h"
 #include "tests/reports/pdf_check.h"
 #include "tests/reports/report_fixture.h"
 
@@ -28,8 +29,8 @@ class ReportPdf : public ::testing::Test {
       samples.Row(r)[ColTe] = 50;
     }
   }
-  PdfOutcome Write(const std::vector<std::string>& analysis) {
-    return WriteReportPdf({samples, "2024.03.15 14:05:09", "Плата 1"}, analysis, Pdf());
+  std::optional<std::string> Write(const std::vector<std::string>& analysis) {
+    return WriteReportPdf({samples, "2024.03.15 14:05:09", "Плата 1"}, analysis, Pdf().toStdString());
   }
   QString Pdf() const { return QString::fromStdString((dir.Path() / "report.pdf").string()); }
   int Pages() const {
@@ -42,7 +43,7 @@ class ReportPdf : public ::testing::Test {
 };
 
 TEST_F(ReportPdf, ThePrintedPageAlone) {
-  ASSERT_EQ(Write({}), PdfOutcome::Written);
+  ASSERT_EQ(Write({}), std::nullopt);
   if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
   EXPECT_EQ(Pages(), 1);
   const QString text = RunPdfTool("pdftotext", {Pdf(), "-"});
@@ -64,7 +65,7 @@ TEST_F(ReportPdf, ThePrintedPageAlone) {
 
 TEST_F(ReportPdf, TheAnalysisFollowsOnItsOwnPages) {
   std::vector<std::string> analysis{"Итог: годен", "Пик Tr: 250 °C"};
-  ASSERT_EQ(Write(analysis), PdfOutcome::Written);
+  ASSERT_EQ(Write(analysis), std::nullopt);
   if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
   EXPECT_EQ(Pages(), 2);
   const QString second = RunPdfTool("pdftotext", {"-f", "2", "-l", "2", Pdf(), "-"});
@@ -74,17 +75,15 @@ TEST_F(ReportPdf, TheAnalysisFollowsOnItsOwnPages) {
   EXPECT_FALSE(second.contains("ЛОРН 2.1M")) << "the printed page stays first";
 
   analysis.assign(200, "строка анализа");
-  ASSERT_EQ(Write(analysis), PdfOutcome::Written);
+  ASSERT_EQ(Write(analysis), std::nullopt);
   EXPECT_GT(Pages(), 2) << "a long analysis goes on over more pages";
 }
 
 TEST_F(ReportPdf, NothingToWriteOrNowhereToWriteIt) {
   LStorage empty;
   empty.SetColumns(SampleColumnTypes, 4);
-  EXPECT_EQ(WriteReportPdf({empty, "", ""}, {}, Pdf()), PdfOutcome::NothingToWrite);
-  EXPECT_EQ(WriteReportPdf({samples, "", ""}, {},
-                           QString::fromStdString((dir.Path() / "missing" / "r.pdf").string())),
-            PdfOutcome::CannotWrite);
+  EXPECT_EQ(WriteReportPdf({empty, "", ""}, {}, Pdf().toStdString()), NothingToExport);
+  EXPECT_EQ(WriteReportPdf({samples, "", ""}, {}, (dir.Path() / "missing" / "r.pdf").string()), "нет такой папки");
 }
 
 }  // namespace

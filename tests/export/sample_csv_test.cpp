@@ -100,11 +100,11 @@ TEST(SampleCsv, WritesTheFileOrSaysItCannot) {
   LStorage samples;
   samples.SetColumns(SampleColumnTypes, 4);
   const auto file = dir.Path() / "out.csv";
-  ASSERT_TRUE(WriteSamplesCsv(samples, {{"Описание", "строка\r\nвторая"}}, file));
+  ASSERT_EQ(WriteSamplesCsv(samples, {{"Описание", "строка\r\nвторая"}}, file.string()), std::nullopt);
   std::ifstream in(file, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, "\xEF\xBB\xBF# Описание,\"строка  вторая\"\r\n" + std::string(CsvHeader) + "\r\n");
-  EXPECT_FALSE(WriteSamplesCsv(samples, {}, dir.Path() / "missing" / "out.csv"));
+  EXPECT_EQ(WriteSamplesCsv(samples, {}, (dir.Path() / "missing" / "out.csv").string()), "нет такой папки");
 }
 
 }  // namespace

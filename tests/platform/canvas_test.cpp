@@ -64,6 +64,33 @@ TEST(PainterCanvas, OnePixelLinesPaintFromTheirStartUpToTheirEndPoint) {
   }
 }
 
+TEST(PainterCanvas, ADashedLineLeavesGapsOnTheSolidLinesPixels) {
+  QImage image = WhiteImage(48, 8);
+  QPainter painter(&image);
+  PainterCanvas canvas(painter);
+  canvas.SetPenStyle(PenStyle::Dash);
+  canvas.MoveTo(2, 2);
+  canvas.LineTo(42, 2);
+  canvas.SetPenStyle(PenStyle::Solid);
+  canvas.MoveTo(2, 5);
+  canvas.LineTo(42, 5);
+  painter.end();
+  int dashed = 0, solid = 0;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      const bool black = image.pixel(x, y) == kBlack;
+      if (black && y != 2 && y != 5) ADD_FAILURE() << "off the lines at " << x << "," << y;
+      if (black && (x < 2 || x >= 42)) ADD_FAILURE() << "beyond the ends at " << x << "," << y;
+      dashed += black && y == 2;
+      solid += black && y == 5;
+    }
+  }
+  EXPECT_EQ(solid, 40);
+  EXPECT_GT(dashed, 10);
+  EXPECT_LT(dashed, 35);
+  EXPECT_EQ(image.pixel(2, 2), kBlack) << "a dash starts at the start";
+}
+
 TEST(PainterCanvas, ALineToThePenPositionPaintsNothing) {
   QImage image = WhiteImage(8, 8);
   {

@@ -59,3 +59,22 @@ TEST(Utf16Le, RewrittenFilesKeepEveryUnitWhatDisplaysShowsReplaced) {
   EXPECT_EQ(Utf16LeToUtf8(std::string("\x41\x00\x42", 3)), "A\xEF\xBF\xBD");
   EXPECT_EQ(Utf16LeToWtf8(std::string("\x41\x00\x42", 3)), "A") << "the odd byte is the caller's";
 }
+
+TEST(Utf8, TextInPiecesIsCutOnlyBeforeAnUnfinishedCharacter) {
+  const struct {
+    std::string text;
+    std::size_t whole;
+  } cases[] = {
+      {"", 0},
+      {"ab", 2},
+      {"\xD0\x9B", 2},               // Л
+      {"a\xD0", 1},                   // Л's first byte
+      {"\xE2\x82\xAC", 3},           // €
+      {"a\xE2\x82", 1},               // € without its last byte
+      {"\xF0\x9F\x94\xA5", 4},       // a character outside the BMP
+      {"a\xF0\x9F\x94", 1},           // the same without its last byte
+      {"a\x80\x80\x80\x80", 5},       // stray continuation bytes are not held back
+      {"a\xFF", 2},                   // nor a byte that starts nothing
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8WholeLength(c.text), c.whole) << c.text;
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -216,9 +217,23 @@ TEST(ListingCache, ManyReportsReadAtOnceAreEachTheirOwn) {
   EXPECT_EQ(List(dir.Path()), first);
 }
 
+// A cache file left by a listing killed while writing it is removed once it is clearly abandoned;
+// one that a running listing may still be writing stays.
+TEST(ListingCache, AbandonedTemporaryFilesAreRemoved) {
+  ListingCacheFolder folder;
+  const std::string temporary = std::string(ListingCacheFileName) + ".tmp4242-0";
+  folder.dir.Write(temporary, "half a cache");
+  folder.dir.Write(temporary + "1", "being written");
+  fs::last_write_time(folder.File(temporary), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_EQ(List(folder.dir.Path()).size(), 3u);
+  EXPECT_FALSE(fs::exists(folder.File(temporary)));
+  EXPECT_TRUE(fs::exists(folder.File(temporary + "1")));
+}
+
 ListingFacts Facts(std::uint64_t size, std::string description, std::optional<double> seconds,
-                   std::optional<Verdict> verdict) {
+                   std::optional<Verdict> verdict, ReportShape shape = ReportShape::Complete) {
   ListingFacts facts;
+  facts.shape = shape;
   facts.report = {size, 1'700'000'000'123'456'789, 1'700'000'001'000'000'000, 42};
   facts.description = std::move(description);
   if (seconds) facts.record = FileVersion{900, -5, 7, 43};
@@ -227,13 +242,20 @@ ListingFacts Facts(std::uint64_t size, std::string description, std::optional<do
   return facts;
 }
 
+ListingFacts WithQuality(ListingFacts facts) {
+  facts.quality = {"Печь 2", "ПУ-12", std::nullopt, "", 106.11, Verdict::Fail};
+  return facts;
+}
+
 // A cache reads back exactly, and a cache cut short or damaged reads as none: never as a
 // different listing.
 TEST(ListingCacheFile, ReadsBackWholeOrNotAtAll) {
   const std::vector<std::pair<std::string, ListingFacts>> entries = {
-      {"2024.03.17 09.30.00.xls", Facts(1, "Плата 3", 300, Verdict::Fail)},
+      {"2024.03.17 09.30.00.xls", WithQuality(Facts(1, "Плата 3", 300, Verdict::Fail))},
       {"2024.03.15 14.05.09.XLS", Facts(2, "", std::nullopt, std::nullopt)},
       {"2024.03.16 08.00.00 копия\t\n.xls", Facts(3, std::string("\0\r\n", 3), 0.25, Verdict::Unknown)},
+      {"2024.03.18 10.00.00 \xFF.xls", Facts(4, "", std::nullopt, std::nullopt, ReportShape::CutOff)},
+      {"2024.03.19 10.00.00.xls", Facts(5, "", std::nullopt, std::nullopt, ReportShape::NotReport)},
   };
   const ListingCache none;
   ListingCacheWriter writer(none);
@@ -255,11 +277,25 @@ TEST(ListingCacheFile, ReadsBackWholeOrNotAtAll) {
     ASSERT_EQ(ListingCache::Parse(bytes.substr(0, length)).Size(), 0u) << "cut to " << length;
   EXPECT_EQ(ListingCache::Parse(bytes + "x").Size(), 0u);
   std::string otherFormat = bytes;
-  otherFormat[8] = 2;
+  otherFormat[8] = 2;  // the format before the quality fields and the shape
   EXPECT_EQ(ListingCache::Parse(otherFormat).Size(), 0u);
+  // A flipped bit anywhere (a verdict that would read "норма", a length, the checksum itself)
+  // makes it no cache.
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    for (const char bit : {'\x01', '\x80'}) {
+      std::string flipped = bytes;
+      flipped[at] ^= bit;
+      ASSERT_EQ(ListingCache::Parse(flipped).Size(), 0u) << "byte " << at;
+    }
+  }
   EXPECT_EQ(ListingCache::Parse(std::string(4096, '\xFF')).Size(), 0u);
 
   // Entries kept are carried over byte for byte, in the order that needs no sorting.
+  // A duration that is no number is no cache's either: JSON could not carry it.
+  ListingCacheWriter withNaN(none);
+  withNaN.Add("2024.03.17 09.30.00.xls", Facts(1, "", std::nan(""), std::nullopt));
+  EXPECT_EQ(ListingCache::Parse(withNaN.Serialize()).Size(), 0u);
+
   ListingCacheWriter next(cache);
   next.Keep("2024.03.17 09.30.00.xls");
   next.Keep("2024.03.16 08.00.00 копия\t\n.xls");

@@ -10,7 +10,9 @@
 
 #include "cycle/report_format.h"
 #include "record/cycle_record.h"
+#include "qc/process_metrics.h"
 #include "tests/analysis/synthetic_curves.h"
+#include "tests/qc/qc_cycles.h"
 #include "tests/reports/pdf_check.h"
 #include "tests/reports/report_fixture.h"
 
@@ -81,9 +83,9 @@ TEST_F(ReportFolder, CsvOfAllDoesTheGoodOnesAndNamesEachBadOne) {
   const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(lines.size(), 5) << run.err.toStdString();
   const std::pair<const char*, const char*> expected[] = {
-      {"2024.03.17 09.00.00.xls", "нет ни одной строки"},
-      {"2024.03.18 10.00.00.xls", "ни одна строка не похожа"},
-      {"2024.03.19 11.00.00.xls", "ни одна строка не похожа"},
+      {"2024.03.17 09.00.00.xls", "файл не является отчетом"},
+      {"2024.03.18 10.00.00.xls", "файл не является отчетом"},
+      {"2024.03.19 11.00.00.xls", "файл не является отчетом"},
       {"2024.03.16 08.00.00.xls", "запись оборвана"},
       {"2024.03.20 12.00.00.xls", "пропущены строки, которые не разбираются: 2"}};
   for (const auto& [file, reason] : expected) {
@@ -125,7 +127,8 @@ TEST_F(ReportFolder, OneFileBesideItsReportOrWhereToldTo) {
 
 TEST_F(ReportFolder, ListNewestFirstWithTheDescriptions) {
   const ToolRun run = RunTool({"list", Q(dir.Path()), "--json"});
-  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.exitCode, 1) << "the empty and the binary file are no reports";
+  EXPECT_EQ(run.err.count(QString::fromUtf8("файл не является отчетом")), 2) << run.err.toStdString();
   const QJsonArray list = QJsonDocument::fromJson(run.out.toUtf8()).array();
   ASSERT_EQ(list.size(), 6);
   const char* names[] = {"2024.03.20 12.00.00", "2024.03.19 11.00.00", "2024.03.18 10.00.00",
@@ -134,11 +137,16 @@ TEST_F(ReportFolder, ListNewestFirstWithTheDescriptions) {
   EXPECT_EQ(list[5].toObject()["description"].toString(), QStringLiteral("Плата 1"));
   EXPECT_EQ(list[5].toObject()["start"].toString(), QStringLiteral("2024.03.15 14:05:09"));
   EXPECT_EQ(list[5].toObject()["file"].toString(), Q(Report("2024.03.15 14.05.09")));
-  EXPECT_EQ(list[3].toObject()["description"].toString(), QString()) << "the empty report";
+  const std::pair<int, const char*> states[] = {{5, "complete"}, {4, "cutOff"}, {3, "notReport"}, {2, "notReport"}};
+  for (const auto& [i, state] : states) EXPECT_EQ(list[i].toObject()["state"].toString(), QString::fromUtf8(state)) << i;
+  EXPECT_TRUE(list[4].toObject()["description"].isNull()) << "a cut-off report shows no sample as its description";
+  EXPECT_TRUE(list[3].toObject()["description"].isNull()) << "nor does a file that is no report";
 
   const ToolRun text = RunTool({"list", Q(dir.Path())});
-  EXPECT_EQ(text.exitCode, 0);
-  EXPECT_TRUE(text.out.endsWith(QString::fromUtf8("2024.03.15\t14:05:09\t\t\tПлата 1\n")));
+  EXPECT_EQ(text.exitCode, 1);
+  EXPECT_TRUE(text.out.endsWith(QString::fromUtf8("2024.03.16\t08:00:00\t\t\t<запись оборвана>\n"
+                                                  "2024.03.15\t14:05:09\t\t\tПлата 1\n")))
+      << text.out.toStdString();
   EXPECT_EQ(RunTool({"list", Q(dir.Path() / "nowhere")}).exitCode, 1);
 }
 
@@ -183,6 +191,154 @@ TEST_F(ReportFolder, TheRecordOfACycleGivesDurationVerdictAndFacts) {
   EXPECT_TRUE(second.contains(QString::fromUtf8("Пик Tr не ниже Tп"))) << second.toStdString();
 }
 
+// An output that is the report itself or its record, under any name, is refused before anything
+// is read or written; a write that fails says so and leaves the old file.
+TEST_F(ReportFolder, OutputsNeverReplaceTheInputAndFailuresAreSeen) {
+  const auto report = Report("2024.03.15 14.05.09");
+  const std::string reportBytes = ReadAll(report);
+  dir.Write("2024.03.15 14.05.09.json", "{}");
+  std::filesystem::create_directory(dir.Path() / "sub");
+  std::vector<std::pair<const char*, std::filesystem::path>> onto = {
+      {"pdf", report},
+      {"csv", dir.Path() / "sub" / ".." / "2024.03.15 14.05.09.xls"},
+      {"csv", dir.Path() / "2024.03.15 14.05.09.json"}};
+#ifndef _WIN32
+  std::filesystem::create_symlink(report, dir.Path() / "link.pdf");
+  onto.emplace_back("png", dir.Path() / "link.pdf");
+#endif
+  for (const auto& [command, out] : onto) {
+    const ToolRun run = RunTool({command, Q(report), "-o", Q(out)});
+    EXPECT_EQ(run.exitCode, 2) << out;
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("сам отчет или запись его цикла"))) << run.err.toStdString();
+  }
+  EXPECT_EQ(ReadAll(report), reportBytes);
+  EXPECT_EQ(ReadAll(dir.Path() / "2024.03.15 14.05.09.json"), "{}");
+
+#ifndef _WIN32
+  const ToolRun full = RunTool({"csv", Q(report), "-o", "/dev/full"});
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_TRUE(full.err.contains(QString::fromUtf8("не удается записать /dev/full: нет места на диске")))
+      << full.err.toStdString();
+  const ToolRun pdfFull = RunTool({"pdf", Q(report), "-o", "/dev/full"});
+  EXPECT_EQ(pdfFull.exitCode, 1) << pdfFull.err.toStdString();
+#endif
+}
+
+#ifndef _WIN32
+// A file name that is no UTF-8 is used as the system gives it (the shell hands its bytes over);
+// descriptions in UTF-8 read as such, and control characters cannot break the tab-separated list.
+TEST(ReportTexts, NamesAndDescriptionsAsTheyCome) {
+  TempReportDir dir;
+  dir.Write("2024.03.23 10.00.00 \xFF\xFE.xls", ReportBytes(Good, "Плата"));
+  dir.Write("2024.03.24 10.00.00.xls", std::string(ReportHeader) + "00:00\t1\t2\t3\r\nПлата №2\tзелёная\x01\r\n");
+  const ToolRun json = RunTool({"list", Q(dir.Path()), "--json"});
+  EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+  QJsonParseError error{};
+  const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8(), &error).array();
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_TRUE(json.out.contains("10.00.00 \\udcff\\udcfe.xls\"")) << "each stray byte escaped, to be restored";
+  EXPECT_EQ(list[0].toObject()["description"].toString(), QString::fromUtf8("Плата №2\tзелёная\x01"));
+
+  const ToolRun text = RunTool({"list", Q(dir.Path())});
+  EXPECT_TRUE(text.out.startsWith(QString::fromUtf8("2024.03.24\t10:00:00\t\t\tПлата №2\\tзелёная\\x01\n")))
+      << text.out.toStdString();
+
+  // The odd name given to show and csv as the bytes it is.
+  for (const char* command : {"show", "csv"}) {
+    QProcess shell;
+    shell.start("sh", {"-c", "exec \"$0\" \"$1\" \"$2/2024.03.23 10.00.00 $(printf '\\377\\376').xls\"",
+                       QStringLiteral(LORN_REPORT), command, Q(dir.Path())});
+    ASSERT_TRUE(shell.waitForFinished(ProcessWaitMs));
+    EXPECT_EQ(shell.exitCode(), 0) << command << ": " << shell.readAllStandardError().toStdString();
+  }
+  EXPECT_EQ(ReadAll(dir.Path() / "2024.03.23 10.00.00 \xFF\xFE.csv").substr(0, 3), "\xEF\xBB\xBF");
+}
+#endif
+
+// A record with the lot and the process-window judgement of its cycle: list shows and filters by
+// them, show, the CSV head and the PDF carry them; show judges against other limits when asked.
+TEST_F(ReportFolder, TheLotAndTheProcessWindowOfACycle) {
+  const CycleData cycle = CycleOf(ShortTalCycle(), StandardProfile());
+  std::vector<SampleRow> rows;
+  for (const CycleSample& s : cycle.samples) rows.push_back({static_cast<int>(s.seconds), s.temps[0], s.temps[1], s.temps[2]});
+  dir.Write("2024.03.22 07.00.00.xls", ReportBytes(rows, "С партией"));
+  const double start = 45373.0 + 7.0 / 24;
+  CycleRecord record = MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7", "2024.03.22 07.00.00.xls", start,
+                                       start + 260.0 / 86400);
+  record.traceability = Traceability{"Печь 2", "ПУ-12", "0457", "Иванов", {"A1", "B2"}};
+  record.processWindow = JudgeWindow(Sac305Window(), MeasureProcessMetrics(cycle.samples, {}));
+  ASSERT_TRUE(WriteCycleRecord(RecordPathFor(Report("2024.03.22 07.00.00")), record));
+
+  const auto list = [this](QStringList extra) {
+    const ToolRun run = RunTool(QStringList{"list", Q(dir.Path()), "--json"} + extra);
+    EXPECT_LE(run.exitCode, 1) << run.err.toStdString();  // 1: a damaged report among those listed
+    return QJsonDocument::fromJson(run.out.toUtf8()).array();
+  };
+  const QJsonArray all = list({});
+  ASSERT_EQ(all.size(), 7);
+  const QJsonObject listed = all[0].toObject();
+  EXPECT_EQ(listed["oven"].toString(), QString::fromUtf8("Печь 2"));
+  EXPECT_EQ(listed["product"].toString(), QString::fromUtf8("ПУ-12"));
+  EXPECT_EQ(listed["lot"].toString(), "0457");
+  EXPECT_EQ(listed["operator"].toString(), QString::fromUtf8("Иванов"));
+  EXPECT_EQ(listed["pwi"].toDouble(), 106.11);
+  EXPECT_EQ(listed["processVerdict"].toString(), "fail");
+  EXPECT_TRUE(all[6].toObject()["lot"].isNull()) << "a report without a record";
+  EXPECT_TRUE(all[6].toObject()["pwi"].isNull());
+  EXPECT_EQ(list({"--lot", "0457"}).size(), 1);
+  EXPECT_EQ(list({"--lot", "0457", "--product", "ПУ-13"}).size(), 0);
+  EXPECT_EQ(list({"--oven", "Печь 2", "--from", "2024-03-22"}).size(), 1);
+  EXPECT_EQ(list({"--from", "2024-03-19", "--to", "2024.03.20"}).size(), 2);  // both days whole
+  EXPECT_EQ(list({"--to", "2024-03-15 14:04"}).size(), 0);
+  EXPECT_EQ(list({"--to", "2024-03-15 14:05"}).size(), 1);  // the whole minute
+  EXPECT_EQ(list({"--to", "2024-03-15 14:05:09"}).size(), 1);
+
+  const QString report = Q(Report("2024.03.22 07.00.00"));
+  const QJsonObject shown = QJsonDocument::fromJson(RunTool({"show", report, "--json"}).out.toUtf8()).object();
+  EXPECT_EQ(shown["lot"].toString(), "0457");
+  EXPECT_EQ(shown["barcodes"].toArray().size(), 2);
+  const QJsonObject window = shown["processWindow"].toObject();
+  EXPECT_EQ(window["name"].toString(), BuiltInWindowName);
+  EXPECT_EQ(window["pwi"].toDouble(), 106.11);
+  EXPECT_EQ(window["worst"].toString(), "tal");
+  EXPECT_EQ(window["verdict"].toString(), "fail");
+
+  // Inline limits: the shape of the judgement, with null where a figure has no limit or index.
+  const ToolRun inline_ = RunTool({"show", report, "--json", "--limits", "peak=235..250,tal=60..,max_heating_rate=..3"});
+  ASSERT_EQ(inline_.exitCode, 0) << inline_.err.toStdString();
+  const QJsonObject judged = QJsonDocument::fromJson(inline_.out.toUtf8()).object()["processWindow"].toObject();
+  EXPECT_EQ(judged["name"].toString(), "peak=235..250,tal=60..,max_heating_rate=..3");
+  const QJsonObject metrics = judged["metrics"].toObject();
+  EXPECT_EQ(metrics.keys(), (QStringList{"max_heating_rate", "peak", "tal"}));
+  const QJsonObject tal = metrics["tal"].toObject();
+  EXPECT_EQ(tal["value"].toDouble(), 57.25);
+  EXPECT_EQ(tal["min"].toDouble(), 60);
+  EXPECT_TRUE(tal["max"].isNull());
+  EXPECT_EQ(tal["index"].toDouble(), 104.8);  // 100 × 60 / 57.25 = 104.80
+  EXPECT_EQ(tal["verdict"].toString(), "fail");
+  EXPECT_EQ(metrics["max_heating_rate"].toObject()["index"].toDouble(), 66.67);
+  EXPECT_EQ(judged["pwi"].toDouble(), 104.8);
+  EXPECT_EQ(judged["worst"].toString(), "tal");
+  EXPECT_EQ(judged["verdict"].toString(), "fail");
+  const ToolRun builtIn = RunTool({"show", report, "--window", BuiltInWindowName});
+  EXPECT_TRUE(builtIn.out.contains(QString::fromUtf8("PWI 106,11 % (хуже всего: Время выше ликвидуса)"))) << builtIn.out.toStdString();
+  const ToolRun missing = RunTool({"show", report, "--window", "нет такого"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains(QString::fromUtf8("нет такого"))) << missing.err.toStdString();
+
+  ASSERT_EQ(RunTool({"csv", report}).exitCode, 0);
+  const std::string csv = ReadAll(dir.Path() / "2024.03.22 07.00.00.csv");
+  for (const char* line : {"# Партия,\"0457\"\r\n", "# Штрихкоды,\"A1, B2\"\r\n", "# Окно процесса,\"SAC305 (J-STD-020)\"\r\n",
+                           "# PWI,\"106,11 %\"\r\n", "# Худший показатель,\"tal\"\r\n"})
+    EXPECT_NE(csv.find(line), std::string::npos) << line;
+  ASSERT_EQ(RunTool({"pdf", report}).exitCode, 0);
+  if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
+  const QString pdf = RunPdfTool("pdftotext", {"-f", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
+  EXPECT_TRUE(pdf.contains(QString::fromUtf8("Партия: 0457"))) << pdf.toStdString();
+  EXPECT_TRUE(pdf.contains(QString::fromUtf8("PWI 106,11 %"))) << pdf.toStdString();
+}
+
 TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {
   const QStringList cases[] = {{},
                                {"bogus"},
@@ -191,7 +347,14 @@ TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {
                                {"pdf", "a.xls", "--json"},
                                {"list", "--all", "x"},
                                {"csv", "a.xls", "-o"},
-                               {"show", "a.xls", "--fast"}};
+                               {"show", "a.xls", "--fast"},
+                               {"show", "a.xls", "--limits", "peak=250..235"},
+                               {"show", "a.xls", "--limits"},
+                               {"show", "a.xls", "--limits", "peak=..250", "--window", "x"},
+                               {"show", "a.xls", "--lot", "0457"},
+                               {"list", "--window", "x"},
+                               {"list", "--from", "2024-13-01"},
+                               {"list", "--to", "2024-03-15 25:00"}};
   for (const QStringList& arguments : cases) {
     const ToolRun run = RunTool(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();

@@ -62,12 +62,12 @@ TEST_F(ReportLoading, ShortFilesLoadAsAnEmptyTable) {
     const char* what;
     std::string bytes;
     std::string description;
+    ReportShape shape;
   } cases[] = {
-      {"header and empty description", std::string(ReportHeader) + "\r\n", ""},
-      {"header only", std::string(ReportHeader), ""},
-      {"empty file", "", ""},
+      {"header and empty description", std::string(ReportHeader) + "\r\n", "", ReportShape::Complete},
+      {"header only", std::string(ReportHeader), "", ReportShape::CutOff},
       {"a recording cut off after one sample: it is read as the description",
-       CutOffReportBytes({{0, 25, 24, 23}}), "00:00\t25\t24\t23"},
+       CutOffReportBytes({{0, 25, 24, 23}}), "00:00\t25\t24\t23", ReportShape::CutOff},
   };
   for (const Case& c : cases) {
     samples.SetDateTime(ColTime, samples.RowCount, 0.0);  // left over from before: must go
@@ -75,7 +75,38 @@ TEST_F(ReportLoading, ShortFilesLoadAsAnEmptyTable) {
     const auto report = Load();
     ASSERT_TRUE(report) << c.what;
     EXPECT_EQ(report->description, c.description) << c.what;
+    EXPECT_EQ(report->shape, c.shape) << c.what;
     EXPECT_EQ(samples.RowCount, 0) << c.what;
+  }
+}
+
+// Files that are no report are read, said to be none, and leave the table as it was.
+TEST_F(ReportLoading, AFileThatIsNoReportLeavesTheTable) {
+  const std::string cases[] = {"", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "one\r\ntwo\r\nthree\r\n",
+                               "not a header\r\ndescription\r\n"};
+  for (const std::string& bytes : cases) {
+    samples.SetDateTime(ColTime, 0, 0.0);
+    Write(bytes);
+    const auto report = Load();
+    ASSERT_TRUE(report) << bytes;
+    EXPECT_EQ(report->shape, ReportShape::NotReport) << bytes;
+    EXPECT_EQ(samples.RowCount, 1) << bytes;
+  }
+}
+
+// A report without a byte-order mark is Windows-1251, but a line that is well-formed UTF-8 (a
+// description another program wrote) is read as UTF-8.
+TEST_F(ReportLoading, ADescriptionInUtf8IsReadAsSuch) {
+  const struct {
+    std::string written;
+    std::string read;
+  } cases[] = {{Utf8ToCp1251("Плата 2"), "Плата 2"}, {"Плата №3 ёж", "Плата №3 ёж"}, {"ASCII", "ASCII"}};
+  for (const auto& c : cases) {
+    Write(std::string(ReportHeader) + "00:00\t1\t2\t3\r\n" + c.written + "\r\n");
+    const auto report = Load();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->description, c.read);
+    EXPECT_EQ(report->shape, ReportShape::Complete);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cycle/report_format.h"
 #include "tests/reports/report_fixture.h"
 
 namespace {
@@ -35,6 +36,32 @@ TEST(ReportDescription, IsTheLastLineOfTheTail) {
   for (const Case& c : cases) {
     dir.Write("r.xls", c.bytes);
     EXPECT_EQ(ReadReportDescription(dir.Path() / "r.xls"), c.description) << c.what;
+  }
+}
+
+// What lorn-report's list tells from a report's tail: a cut-off recording or a file that is no
+// report shows no sample and no garbage as a description.
+TEST(ReportTail, TellsCompleteCutOffAndNotAReport) {
+  const std::string header(ReportHeader);
+  const struct {
+    const char* what;
+    std::string bytes;
+    ReportShape shape;
+    std::string description;
+  } cases[] = {
+      {"complete", ReportBytes(Samples(20), "Плата 1"), ReportShape::Complete, "Плата 1"},
+      {"no samples, empty description", ReportBytes({}, ""), ReportShape::Complete, ""},
+      {"a description in UTF-8", header + "00:00\t1\t2\t3\r\nПлата №2\r\n", ReportShape::Complete, "Плата №2"},
+      {"cut off", CutOffReportBytes(Samples(20)), ReportShape::CutOff, ""},
+      {"the header alone", header, ReportShape::CutOff, ""},
+      {"empty", "", ReportShape::NotReport, ""},
+      {"binary", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), ReportShape::NotReport, ""},
+      {"text without samples", "Список\r\nпокупок\r\nхлеб\r\n", ReportShape::NotReport, ""},
+  };
+  for (const auto& c : cases) {
+    const ReportTail tail = TailOfReport(c.bytes.substr(c.bytes.size() - std::min<std::size_t>(c.bytes.size(), ReportTailBytes)));
+    EXPECT_EQ(tail.shape, c.shape) << c.what;
+    EXPECT_EQ(tail.description, c.description) << c.what;
   }
 }
 

@@ -111,7 +111,14 @@ TEST_F(ExportWindowTest, CancelledOrUnwritable) {
   frm->NSaveCsv->trigger();
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::Error);
-  EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Не удается записать файл:\n%1").arg(out.filePath("missing/r.csv")));
+  EXPECT_EQ(boxes.shown[0].text,
+            QStringLiteral("Не удается записать файл:\n%1\nнет такой папки").arg(out.filePath("missing/r.csv")));
+
+  // A device that takes no byte: the failed write is reported, never passed off as written.
+  saveAnswer = [](const QString&, const QString&) { return QStringLiteral("/dev/full"); };
+  frm->NSavePng->trigger();
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Не удается записать файл:\n/dev/full\nнет места на диске"));
 }
 
 }  // namespace

@@ -77,6 +77,33 @@ TEST_F(ReportWindowTest, AReportThatCannotBeReadLeavesTheTableAsItWas) {
   EXPECT_EQ(frm->Edit1->text(), QStringLiteral("gone"));
 }
 
+// A garbage file named like a report is said to be no report and changes nothing; a recording
+// cut off before its description still opens, its last sample standing as the description.
+TEST_F(ReportWindowTest, AFileThatIsNoReportIsSaidToBeNone) {
+  WriteReport("2024.03.15 14.05.09", "00:00\t25\t24\t23\r\nkept\r\n");
+  WriteReport("2024.04.01 08.00.00", "00:00\t1\t1\t1\r\n00:01\t2\t2\t2\r\n");  // cut off
+  Create();
+  AcceptNextDialog();
+  frm->N4Click();
+  ASSERT_EQ(frm->Samples.RowCount, 1);
+  EXPECT_EQ(frm->Edit1->text(), QStringLiteral("00:01\t2\t2\t2"));
+  EXPECT_TRUE(boxes.shown.empty());
+
+  for (const QByteArray& garbage : {QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), QByteArray("a\nb\nc\n"), QByteArray()}) {
+    boxes.shown.clear();
+    AcceptNextDialog([&] {
+      QFile f(ReportPath("2024.04.01 08.00.00"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(garbage);
+    });
+    frm->N4Click();
+    ASSERT_EQ(boxes.shown.size(), 1u) << garbage.toStdString();
+    EXPECT_EQ(boxes.shown[0].icon, MessageBoxes::Icon::Error);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Файл не является отчетом:\n%1").arg(ReportPath("2024.04.01 08.00.00")));
+    EXPECT_EQ(frm->Samples.RowCount, 1) << "the table stays as it was";
+  }
+}
+
 TEST_F(ReportWindowTest, FailingReadsOfSettingsAndReportsAreMessagesNotEnds) {
   // Reading /proc/self/mem from its start fails with EIO, as a failing disk or share does.
   std::filesystem::create_symlink("/proc/self/mem", paths.IniPath.toStdString());

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cycle/lstorage.h"
-#include "ui/logic/chart_state.h"
+#include "chart/chart_state.h"
 
 inline constexpr const char* NoValueText = "x °C";
 inline constexpr const char* NoRateText = "Vн = xx °C/м";

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "tests/ui/logic/chart_fixture.h"
+#include "tests/chart/chart_fixture.h"
 #include "ui/logic/cursor_readout.h"
 
 namespace {

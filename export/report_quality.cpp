@@ -1,0 +1,38 @@
+#include "export/report_quality.h"
+
+#include "analysis/table_samples.h"
+#include "qc/quality_text.h"
+
+ReportQuality QualityOfRecord(const std::optional<CycleRecord>& record) {
+  if (!record) return {};
+  return {record->traceability, record->processWindow, record->processWindow.has_value()};
+}
+
+ReportQuality JudgeReport(const LStorage& samples, const ReportAnalysis& analysis, const QualitySettings& settings,
+                          const std::optional<ProcessWindow>& window) {
+  ReportQuality quality = QualityOfRecord(analysis.record);
+  if (window) {
+    quality.judgement = JudgeWindow(*window, MeasureProcessMetrics(SamplesFromTable(samples), settings.metrics));
+    quality.fromRecord = false;
+  }
+  return quality;
+}
+
+std::vector<std::string> QualityLines(const ReportQuality& quality) {
+  std::vector<std::string> lines;
+  if (quality.traceability)
+    for (const auto& [key, value] : TraceabilityFacts(*quality.traceability)) lines.push_back(key + ": " + value);
+  if (quality.judgement) {
+    const std::vector<std::string> block = WindowJudgementLines(*quality.judgement);
+    lines.insert(lines.end(), block.begin(), block.end());
+  }
+  return lines;
+}
+
+CsvMetadata QualityMetadata(const ReportQuality& quality) {
+  CsvMetadata facts;
+  if (quality.traceability) facts = TraceabilityFacts(*quality.traceability);
+  if (quality.judgement)
+    for (auto& fact : WindowJudgementFacts(*quality.judgement)) facts.push_back(std::move(fact));
+  return facts;
+}

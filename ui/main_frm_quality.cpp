@@ -1,0 +1,91 @@
+// Quality in the window: the "Качество" menu's dialogs, the lot in force in the status bar, and
+// the lot and the process-window judgement in each cycle's record.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+
+#include "platform/computer_name.h"
+#include "platform/system_files.h"
+#include "qc/lot_dialog/tlotfrm.h"
+#include "qc/qc_settings.h"
+#include "qc/window_dialog/tprocesswindowfrm.h"
+#include "qc/window_store.h"
+#include "record/quality_json.h"
+#include "analysis/dialog/tanalysisfrm.h"
+#include "ui/main_frm.h"
+
+void TMainFrm::CreateQualityItems() {
+  QAction* windows = QualityMenu->addAction(QStringLiteral("Окно процесса…"));
+  windows->setStatusTip(QStringLiteral("Пределы показателей цикла и окно, по которому оцениваются циклы"));
+  QAction* lot = QualityMenu->addAction(QStringLiteral("Партия…"));
+  lot->setStatusTip(QStringLiteral("Изделие, партия, оператор и штрихкоды плат"));
+  connect(windows, &QAction::triggered, this, [this] { ProcessWindowItemClick(); });
+  connect(lot, &QAction::triggered, this, [this] { LotItemClick(); });
+  lotStatus_ = new QLabel(statusBar());
+  statusBar()->addPermanentWidget(lotStatus_);
+  ShowLotInStatusBar(LoadTraceability(Paths.IniPath.toStdString(), ComputerName()).values);
+}
+
+std::filesystem::path TMainFrm::DataFolderPath() const { return Utf8Path(Paths.DataDir.toStdString()); }
+
+void TMainFrm::ProcessWindowItemClick() {
+  TProcessWindowFrm dialog(this, DataFolderPath() / WindowFolderName, Paths.IniPath.toStdString());
+  dialog.exec();
+}
+
+void TMainFrm::LotItemClick() {
+  const std::string ini = Paths.IniPath.toStdString();
+  TLotFrm dialog(this);
+  dialog.SetValues(LoadTraceability(ini, ComputerName()));
+  if (dialog.exec() != QDialog::Accepted) return;
+  SaveTraceability(ini, dialog.Values());
+  ShowLotInStatusBar(dialog.Values().values);
+}
+
+void TMainFrm::ShowLotInStatusBar(const Traceability& values) {
+  const QString text = QString::fromStdString(TraceabilityStatusText(values));
+  lotStatus_->setText(text);
+  lotStatus_->setVisible(!text.isEmpty());  // without a lot the status bar stays as it was
+}
+
+void TMainFrm::TakeCycleTraceability() {
+  const std::string ini = Paths.IniPath.toStdString();
+  cycleTraceability_ = TakeTraceabilityForCycle(ini, ComputerName());
+  ShowLotInStatusBar(LoadTraceability(ini, ComputerName()).values);  // one-cycle barcodes are gone now
+}
+
+void TMainFrm::AddQualityToRecord(CycleRecord& record) const {
+  record.traceability = cycleTraceability_;
+  // Judged against the window in force as it is now, and kept with its limits in the record.
+  record.processWindow = JudgeAgainstWindowInForce(Collector.Data().samples, LoadQualitySettings(DataFolderPath()));
+}
+
+void TMainFrm::RefreshQuality() {
+  if (showingReport_) {
+    // A kept report shows what its record says; a report without one has no judgement.
+    AnalysisFrm->ShowQuality(loadedRecord_ ? loadedRecord_->processWindow : std::nullopt,
+                             loadedRecord_ ? loadedRecord_->traceability : std::nullopt, loadedRecord_.has_value());
+    return;
+  }
+  if (Collector.Data().samples.empty()) {
+    AnalysisFrm->ShowQuality(std::nullopt, std::nullopt, false);
+    return;
+  }
+  AnalysisFrm->ShowQuality(JudgeAgainstWindowInForce(Collector.Data().samples, LoadQualitySettings(DataFolderPath())),
+                           cycleTraceability_, false);
+}
+
+void TMainFrm::CorrectLoadedLot() {
+  if (!showingReport_ || !loadedRecord_) return;
+  TLotFrm dialog(AnalysisFrm);
+  dialog.setWindowTitle(QStringLiteral("Исправление партии отчета"));
+  dialog.OneCycleBox->hide();
+  dialog.SetValues({loadedRecord_->traceability.value_or(Traceability{}), false});
+  if (dialog.exec() != QDialog::Accepted) return;
+  // Only the record is rewritten, atomically; the report file stays as it was.
+  if (CorrectRecordTraceability(RecordPathFor(loadedReportPath_), dialog.Values().values))
+    loadedRecord_ = ReadCycleRecord(RecordPathFor(loadedReportPath_));
+  RefreshAnalysis();
+}

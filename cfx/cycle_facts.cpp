@@ -35,5 +35,16 @@ CycleFacts CycleFactsFromRecord(const CycleRecord& record) {
   const int channel = analysis.channel >= 0 && analysis.channel < ChannelCount ? analysis.channel : ChannelTr;
   facts.channel = ChannelNames[channel];
   if (analysis.metrics) facts.metrics = analysis.metrics->channels[channel];
+  if (const auto& t = record.traceability) {
+    facts.product = t->product;
+    facts.lot = t->lot;
+    facts.operatorName = t->operatorName;
+    facts.ovenName = t->oven;
+    facts.barcodes = t->barcodes;
+  }
+  if (const auto& window = record.processWindow) {
+    facts.processWindow = window->windowName;
+    facts.pwi = window->pwi;
+  }
   return facts;
 }

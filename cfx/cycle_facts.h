@@ -16,7 +16,8 @@ struct CycleFacts {
   Verdict verdict = Verdict::Unknown;
   std::string channel;       // the channel judged, "Tr"
   std::optional<ChannelMetrics> metrics;  // of the judged channel
-  // Traceability and the process window; empty (absent) while records do not carry them.
+  // Traceability and the process window; empty (absent) when the record does not carry them
+  // (records written before they were kept).
   std::string product, lot, operatorName, ovenName, processWindow;
   std::vector<std::string> barcodes;
   std::optional<double> pwi;

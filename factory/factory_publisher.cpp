@@ -19,10 +19,11 @@ void FactoryPublisher::Apply(const FactorySettings& settings) {
   link_->Start({settings.broker, settings.address, settings.user, settings.password});
 }
 
-void FactoryPublisher::CycleStarted(const std::string& reportFileName, double startDateTime) {
+void FactoryPublisher::CycleStarted(const std::string& reportFileName, double startDateTime,
+                                    const std::string& primaryBarcode) {
   if (!link_) return;
   held_.reset();  // a cycle left unanswered is not sent when deleted cycles are not
-  Put(OutboxKind::Cycle, WorkStartedMessage(Endpoint(), CycleStampOf(reportFileName), startDateTime, ""));
+  Put(OutboxKind::Cycle, WorkStartedMessage(Endpoint(), CycleStampOf(reportFileName), startDateTime, primaryBarcode));
 }
 
 void FactoryPublisher::CycleRecorded(const CycleRecord& record) {

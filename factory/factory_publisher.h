@@ -29,8 +29,9 @@ class FactoryPublisher {
   const FactorySettings& Settings() const { return settings_; }
   bool Enabled() const { return link_ != nullptr; }
 
-  // reportFileName: the cycle's report, "<stamp>.xls", as its record will name it.
-  void CycleStarted(const std::string& reportFileName, double startDateTime);
+  // reportFileName: the cycle's report, "<stamp>.xls", as its record will name it; primaryBarcode:
+  // the first of the boards' barcodes the cycle's record will carry, "" when none.
+  void CycleStarted(const std::string& reportFileName, double startDateTime, const std::string& primaryBarcode);
   void CycleRecorded(const CycleRecord& record);
   // The operator's answer about keeping a report: a cycle held back for it goes out or is dropped.
   void CycleAnswered(const std::string& reportName, bool kept);

@@ -173,7 +173,10 @@ void TMainFrm::ShowLidOpen(bool open) {
 void TMainFrm::ShowGlyph(int glyphIndex) { SpeedButton1->setIcon(lampIcons_[glyphIndex]); }
 
 void TMainFrm::CycleStarted() {
-  factory_->CycleStarted(Utf8Text(Utf8Path(Recorder.ReportPath()).filename()), Recorder.CycleStart());
+  // The lot was taken for this cycle when its recording began, just before.
+  const std::vector<std::string>& barcodes = cycleTraceability_.barcodes;
+  factory_->CycleStarted(Utf8Text(Utf8Path(Recorder.ReportPath()).filename()), Recorder.CycleStart(),
+                         barcodes.empty() ? std::string() : barcodes.front());
   Edit1->setReadOnly(false);
   ShowDescription(QString());
   ClearSelection();

@@ -95,14 +95,15 @@ TEST(CfxMessagesTest, UnitsProcessedCarriesTheRecord) {
   EXPECT_TRUE(metrics["TimeAtDrying"].isNull());  // not a drying cycle
 }
 
-TEST(CfxMessagesTest, TraceabilityFactsFillTheirFields) {
-  CycleFacts facts = CycleFactsFromRecord(SampleRecord());
-  facts.product = "Плата А";
-  facts.lot = "L-17";
-  facts.ovenName = "Печь 3";
-  facts.processWindow = "SAC305";
-  facts.barcodes = {"B1", "B2"};
-  facts.pwi = 87.5;
+TEST(CfxMessagesTest, TheRecordsLotAndWindowFillTheirFields) {
+  CycleRecord record = SampleRecord();
+  record.traceability = Traceability{"Печь 3", "Плата А", "L-17", "Иванов", {"B1", "B2"}};
+  WindowJudgement judgement;
+  judgement.windowName = "SAC305";
+  judgement.pwi = 87.5;
+  record.processWindow = judgement;
+  const CycleFacts facts = CycleFactsFromRecord(record);
+  EXPECT_EQ(facts.operatorName, "Иванов");
   const std::vector<CfxMessage> end = CycleEndMessages(Endpoint, facts);
   const QJsonObject data = Body(end[0])["CommonProcessData"].toObject();
   EXPECT_EQ(data["ProductName"].toString(), "Плата А");

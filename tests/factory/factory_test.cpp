@@ -104,7 +104,7 @@ class PublisherTest : public FactoryTest {
 TEST_F(PublisherTest, OffWritesNothing) {
   FactoryPublisher publisher = MakePublisher();
   publisher.Apply(FactorySettings{});
-  publisher.CycleStarted("a.xls", 1);
+  publisher.CycleStarted("a.xls", 1, "");
   publisher.CycleRecorded(Record("a.xls"));
   publisher.Heartbeat();
   EXPECT_FALSE(fs::exists(folder_ / "outbox"));
@@ -115,7 +115,7 @@ TEST_F(PublisherTest, ACycleAndAHeartbeatInTheOrderTheyHappen) {
   FactoryPublisher publisher = MakePublisher();
   publisher.Apply(Enabled());
   publisher.Apply(Enabled());  // the same settings again: no new start, no second notice
-  publisher.CycleStarted("2024.03.15 14.05.09.xls", 45366.5);
+  publisher.CycleStarted("2024.03.15 14.05.09.xls", 45366.5, "SN-1");
   publisher.Heartbeat();
   publisher.CycleRecorded(Record("2024.03.15 14.05.09.xls"));
   EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, WorkStartedName, HeartbeatName,
@@ -125,6 +125,7 @@ TEST_F(PublisherTest, ACycleAndAHeartbeatInTheOrderTheyHappen) {
   const std::vector<QJsonObject> sent = Envelopes();
   const QString transaction = sent[1]["MessageBody"].toObject().value("TransactionID").toString();
   EXPECT_FALSE(transaction.isEmpty());
+  EXPECT_EQ(sent[1]["MessageBody"].toObject().value("PrimaryIdentifier").toString(), "SN-1");
   EXPECT_EQ(sent[3]["MessageBody"].toObject().value("TransactionId").toString(), transaction);
   EXPECT_NE(publisher.Status().phase, LinkPhase::Off);
 

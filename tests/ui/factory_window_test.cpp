@@ -2,10 +2,12 @@
 // streamed through a pseudo-terminal arrive in order, once each, with the records' fields; a broker
 // where nothing listens never holds up the reader or the window.
 #include <QAction>
+#include <QMenuBar>
 #include <QJsonArray>
 #include <set>
 #include <thread>
 
+#include "qc/traceability.h"
 #include "record/cycle_record.h"
 #include "record/record_json.h"
 #include "tests/broker/broker_support.h"
@@ -15,8 +17,9 @@ namespace {
 
 class FactoryWindowTest : public SerialWindowTest {
  protected:
-  std::string FactorySettingsIni(const std::string& url, const std::string& queue) const {
-    return "[Фабрика]\r\nВключено=1\r\nБрокер=" + url + "\r\nАдрес=/queue/" + queue + "\r\nИмя_CFX=lorn.test\r\nПульс=0\r\n";
+  std::string FactorySettingsIni(const std::string& url, const std::string& queue,
+                                 const std::string& handleLine = "Имя_CFX=lorn.test\r\n") const {
+    return "[Фабрика]\r\nВключено=1\r\nБрокер=" + url + "\r\nАдрес=/queue/" + queue + "\r\n" + handleLine + "Пульс=0\r\n";
   }
   // One short cycle of three samples starting at `start` (days), kept.
   void Cycle(double start, int peak) {
@@ -35,7 +38,11 @@ class FactoryWindowTest : public SerialWindowTest {
 TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields) {
   ASSERT_FALSE(broker::Folder().empty()) << "the broker fixture did not run";
   const std::string queue = broker::UniqueName("window");
-  StartReading(FactorySettingsIni(broker::Url(), queue));
+  // No handle of its own: it is named after the oven. The barcodes go with the first cycle only.
+  StartReading(FactorySettingsIni(broker::Url(), queue, "") +
+               "[Печь]\r\nИмя=Печь 7\r\n"
+               "[Партия]\r\nИзделие=ПУ-12\r\nПартия=0457\r\nОператор=Иванов\r\nШтрихкоды=SN-1;SN-2\r\n"
+               "Штрихкод_на_один_цикл=1\r\n");
   EXPECT_TRUE(frm->FactoryPanel->isVisible());
   constexpr int Cycles = 20;
   for (int i = 0; i < Cycles; ++i) {
@@ -74,7 +81,21 @@ TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields)
     EXPECT_EQ(data["ThermalMetrics"].toObject()["PeakTemperature"].toInt(), record->analysis.metrics->channels[0].peak);
     EXPECT_EQ(data["ThermalMetrics"].toObject()["PeakTemperature"].toInt(), 200 + i);
     EXPECT_EQ(data["Result"].toString(), record->analysis.verdict == Verdict::Fail ? "Failed" : "Error");  // no profile seen
-    EXPECT_EQ(started["Source"].toString(), "lorn.test");
+    EXPECT_EQ(started["Source"].toString(), "lorn.Печь_7");
+
+    // The lot and the process window, as the record has them.
+    ASSERT_TRUE(record->traceability && record->processWindow);
+    const Traceability& lot = *record->traceability;
+    EXPECT_EQ(lot.barcodes, i == 0 ? std::vector<std::string>{"SN-1", "SN-2"} : std::vector<std::string>{});
+    EXPECT_EQ(data["OvenName"].toString().toStdString(), lot.oven);
+    EXPECT_EQ(data["ProductName"].toString().toStdString(), lot.product);
+    EXPECT_EQ(data["LotID"].toString().toStdString(), lot.lot);
+    EXPECT_EQ(data["Barcode"].toVariant(), i == 0 ? QVariant(QStringLiteral("SN-1")) : QVariant::fromValue(nullptr));
+    EXPECT_EQ(started["MessageBody"].toObject()["PrimaryIdentifier"].toVariant(), data["Barcode"].toVariant());
+    EXPECT_EQ(completed["MessageBody"].toObject()["UnitCount"].toInt(), int(lot.barcodes.size()));
+    EXPECT_EQ(data["ProcessWindowName"].toString().toStdString(), record->processWindow->windowName);
+    EXPECT_EQ(data.contains("ProductionUnitPWI"), record->processWindow->pwi.has_value());
+    if (record->processWindow->pwi) EXPECT_DOUBLE_EQ(data["ProductionUnitPWI"].toDouble(), *record->processWindow->pwi);
   }
 }
 
@@ -107,7 +128,14 @@ TEST_F(FactoryWindowTest, ABrokerWhereNothingListensNeverHoldsUpTheReader) {
 TEST_F(FactoryWindowTest, OffByDefaultAndTheMenuItemIsThere) {
   Create();
   EXPECT_FALSE(frm->FactoryPanel->isVisible());
-  EXPECT_EQ(frm->FactoryItem->text(), QStringLiteral("Связь с фабрикой…"));
+  // One menu "Качество" holds the quality items and the factory link.
+  int qualityMenus = 0;
+  for (const QAction* menu : frm->menuBar()->actions()) qualityMenus += menu->text() == QStringLiteral("Качество");
+  EXPECT_EQ(qualityMenus, 1);
+  QStringList items;
+  for (const QAction* item : frm->QualityMenu->actions()) items << item->text();
+  EXPECT_EQ(items, (QStringList{QStringLiteral("Окно процесса…"), QStringLiteral("Партия…"),
+                                QStringLiteral("Связь с фабрикой…")}));
   EXPECT_FALSE(QDir(appDir + QStringLiteral("cfx-outbox")).exists());
 }
 

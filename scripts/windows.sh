@@ -8,8 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-deps_archive=${MONITOR_WINDOWS_DEPS:-$root/../shared/windows/qt6.4.2-hidapi0.13.1-mingw64.tar.xz}
-proton_archive=${MONITOR_WINDOWS_PROTON:-$root/../shared/windows/qpid-proton0.37.0-mingw64.tar.xz}
+# ../shared/windows beside the checkout; from a git worktree elsewhere, beside the main checkout.
+shared=$root/../shared/windows
+if [[ ! -d $shared ]] && common=$(git rev-parse --path-format=absolute --git-common-dir 2>/dev/null); then
+  shared=$(dirname "$common")/../shared/windows
+fi
+deps_archive=${MONITOR_WINDOWS_DEPS:-$shared/qt6.4.2-hidapi0.13.1-mingw64.tar.xz}
+proton_archive=${MONITOR_WINDOWS_PROTON:-$shared/qpid-proton0.37.0-mingw64.tar.xz}
 build=$root/build/windows
 deps=$root/build/windows-deps
 qt=$deps/qt6-mingw

@@ -13,9 +13,12 @@ using DataFolderRule = std::function<std::filesystem::path(const std::filesystem
 
 // The program's folders from the executable's full path: the folder ends with '/', and a last
 // folder component that is a single dot is dropped ("/opt/lorn/./lorn" gives "/opt/lorn/").
-// The settings file and the reports go into the folder that dataFolderOf picks for it.
+// The settings file and the reports go into the folder that dataFolderOf picks for it. Reports
+// the report folder refuses go to "Report/" in userDataFolder, or to "Report-fallback/" there
+// when that is the report folder itself.
 AppPaths SetAppPaths(const QString& executablePath, const QString& settingsFileName,
-                     const DataFolderRule& dataFolderOf = DataFolder);
+                     const DataFolderRule& dataFolderOf = DataFolder,
+                     const std::filesystem::path& userDataFolder = UserDataFolder());
 
 // The platform's own texts (standard buttons, the edit field's menu, standard dialogs) in
 // Russian, as on the system the program was made for. False when Qt's translation is missing.

@@ -8,6 +8,7 @@
 #include "platform/executable_path.h"
 #include "platform/hid/hid_backend.h"
 #include "platform/qt/message_boxes.h"
+#include "platform/qt/session_end.h"
 #include "platform/qt/single_instance.h"
 #include "ui/main_frm.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     TMainFrm window(SetAppPaths(OwnPath(), QStringLiteral("Param.ini")),
                     MainFrmServices{&boxes, hid.get(), [] { return NowLocalDateTime(); }, {}, {}, {}, {}});
     instance->Listen([&window] { window.ShowInstance(); });
+    const SessionEndWatch sessionEnd([&window] { window.EndSession(); });
     window.show();
     app.exec();
   } catch (const std::exception& e) {

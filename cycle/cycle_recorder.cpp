@@ -1,6 +1,10 @@
 #include "cycle/cycle_recorder.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "cycle/report_format.h"
+#include "cycle/report_place.h"
 #include "platform/system_files.h"
 
 CycleRecorder::CycleRecorder(LStorage& samples, RecorderView& view, Clock now)
@@ -22,12 +26,26 @@ void CycleRecorder::ChangeRecording() {
 void CycleRecorder::CreateReport() {
   const double start = now_();
   cycleStart_ = start;
-  MakeFolder(reportDir_);  // one level; an existing folder is fine, failures are ignored
   const ReportName name = MakeReportName(start);
   cycleStamp_ = name.cycleStamp;
-  reportPath_ = reportDir_ + name.fileName;
-  // A failed creation loses the file's lines only.
-  if (file_.Create(reportPath_, ReportHeader)) pending_.Replaced(reportPath_);
+  reportStamp_ = name.stamp;
+  restPath_.clear();
+  writeFailing_ = false;
+  MakeFolder(reportDir_);  // one level; an existing folder is fine
+  if (CreateReportIn(reportDir_)) return;
+  const std::string refusedPath = reportPath_;
+  // The fallback folder is made with its parents: the user's data folder may not exist yet.
+  const bool kept = !fallbackDir_.empty() && fallbackDir_ != reportDir_ && MakeFolders(fallbackDir_) &&
+                    CreateReportIn(fallbackDir_);
+  if (!kept) reportPath_ = refusedPath;
+  view_.ReportFolderRefused(reportDir_, kept ? reportPath_ : std::string());
+}
+
+bool CycleRecorder::CreateReportIn(const std::string& folder) {
+  reportPath_ = folder + FreeReportFileName(folder, reportStamp_);
+  if (!file_.Create(reportPath_, ReportHeader)) return false;
+  pending_.Replaced(reportPath_);
+  return true;
 }
 
 void CycleRecorder::ToggleRecording() {
@@ -42,12 +60,29 @@ void CycleRecorder::ToggleRecording() {
 }
 
 void CycleRecorder::EndCycle() {
-  if (!file_.IsOpen()) return;
-  file_.Finish(DescriptionLine(view_.Description()));
+  const ReportWriter::Finished finished = file_.Finish(DescriptionLine(view_.Description()));
+  if (!finished.wasOpen) return;
+  if (!finished.held.empty()) KeepRest(finished);
   view_.ReportFinished(reportPath_);
   pending_.Add(reportPath_);
   view_.ReportClosed();
   view_.QuestionPending();
+}
+
+void CycleRecorder::KeepRest(const ReportWriter::Finished& finished) {
+  // The rest becomes a report of its own, header first (the part of it the disk took is in the
+  // cut report already), in the fallback folder; its times stay the cycle's elapsed times.
+  const std::string_view header = ReportHeader.substr(0, std::min(finished.onDisk, ReportHeader.size()));
+  if (!fallbackDir_.empty())
+    restPath_ = WriteWholeReport(fallbackDir_, reportStamp_, std::string(header) + finished.held).value_or("");
+  if (finished.onDisk == 0 && !restPath_.empty()) {
+    // Nothing reached the report folder: the rest is the whole report, and no empty file stays.
+    RemoveFile(reportPath_);
+    reportPath_ = std::exchange(restPath_, std::string());
+    view_.ReportFolderRefused(reportDir_, reportPath_);
+    return;
+  }
+  view_.ReportIncomplete(reportPath_, restPath_);
 }
 
 void CycleRecorder::AnswerQuestion(std::uint64_t id, bool keep) {
@@ -63,6 +98,14 @@ void CycleRecorder::AppendSample(const SampleValues& sample) {
   row[ColTr] = sample.TrValue;
   row[ColTi] = sample.TiValue;
   row[ColTe] = sample.TeValue;
+  NoteWriteFailures();
+}
+
+void CycleRecorder::NoteWriteFailures() {
+  const bool failing = file_.HeldBytes() > 0;
+  if (failing == writeFailing_) return;
+  writeFailing_ = failing;
+  view_.ReportWriteFailing(reportPath_, failing);
 }
 
 std::optional<SampleValues> CycleRecorder::LogSample(std::uint16_t tr, std::uint16_t ti, std::uint16_t te) {

@@ -37,6 +37,16 @@ class RecorderView {
   virtual void QuestionPending() = 0;
   // The report at reportPath was deleted at the user's answer.
   virtual void ReportDiscarded(const std::string& /*reportPath*/) {}
+
+  // The report folder refused the new report; it is written at fallbackPath instead (empty when
+  // the fallback folder refused it too: the cycle is then in the window only).
+  virtual void ReportFolderRefused(const std::string& folder, const std::string& fallbackPath) = 0;
+  // The disk refused lines of the report (failing), which memory now holds; or took them all
+  // again (not failing).
+  virtual void ReportWriteFailing(const std::string& reportPath, bool failing) = 0;
+  // The cycle ended with lines the report's disk still refused: the report stops short, and the
+  // rest of the cycle is a report of its own at restPath (empty when it could not be kept).
+  virtual void ReportIncomplete(const std::string& reportPath, const std::string& restPath) = 0;
 };
 
 // One sample as the reader thread hands it to the window thread.
@@ -54,6 +64,9 @@ class CycleRecorder {
   CycleRecorder(LStorage& samples, RecorderView& view, Clock now);
 
   void SetReportDir(std::string reportDir) { reportDir_ = std::move(reportDir); }
+  // Where reports go when the report folder refuses them (it ends with '/'; empty: nowhere).
+  void SetFallbackDir(std::string fallbackDir) { fallbackDir_ = std::move(fallbackDir); }
+  const std::string& FallbackDir() const { return fallbackDir_; }
 
   // Window thread.
   // One status packet: whether the lid is open, whether the controller runs a cycle, its stage.
@@ -69,6 +82,8 @@ class CycleRecorder {
   // No deletes exactly the file the question named.
   std::optional<PendingReports::Question> NextQuestion() const { return pending_.Next(); }
   void AnswerQuestion(std::uint64_t id, bool keep);
+  // Nobody is there to answer (the program is ending): every waiting report is kept.
+  void KeepPendingReports() { pending_.KeepAll(); }
 
   // Reader thread: writes the sample line of a recorded cycle; nullopt when no cycle is recorded.
   std::optional<SampleValues> LogSample(std::uint16_t tr, std::uint16_t ti, std::uint16_t te);
@@ -76,6 +91,8 @@ class CycleRecorder {
   bool Recording() const { return recording_; }
   bool ReportOpen() const { return file_.IsOpen(); }
   const std::string& ReportPath() const { return reportPath_; }
+  // The rest of the last cycle's report, kept apart because its disk refused it; empty when none.
+  const std::string& RestPath() const { return restPath_; }
   const std::string& CycleStamp() const { return cycleStamp_; }
   double CycleStart() const { return cycleStart_; }  // local date-time in days
   void SetCycleStamp(std::string stamp) { cycleStamp_ = std::move(stamp); }
@@ -87,11 +104,20 @@ class CycleRecorder {
   LStorage& samples_;
   RecorderView& view_;
   Clock now_;
+  bool CreateReportIn(const std::string& folder);
+  void KeepRest(const ReportWriter::Finished& finished);
+  // Tells the view when the disk starts or stops refusing the report's lines (window thread).
+  void NoteWriteFailures();
+
   std::string reportDir_;
+  std::string fallbackDir_;
 
   std::atomic<bool> recording_{false};
   ReportWriter file_;
   std::string reportPath_;
+  std::string reportStamp_;
+  std::string restPath_;
+  bool writeFailing_ = false;
   PendingReports pending_;
   std::atomic<double> cycleStart_{0};
   std::string cycleStamp_;

@@ -19,6 +19,8 @@ class PendingReports {
   // A new report has taken `path`: the file that waiting questions about that name meant is gone,
   // so answering them deletes nothing (least of all the new report).
   void Replaced(const std::string& path);
+  // Every waiting question answered Yes.
+  void KeepAll() { entries_.clear(); }
   // The oldest unanswered question; it stays waiting until it is answered.
   std::optional<Question> Next() const;
   // No deletes the question's file, unless a newer report has taken its name since. Returns the

@@ -1,12 +1,17 @@
 #include "cycle/report_writer.h"
 
+#include <filesystem>
+
 ReportWriter::~ReportWriter() = default;
 
 bool ReportWriter::Create(const std::string& path, std::string_view header) {
   std::lock_guard lock(mutex_);
   file_.Close();
-  // A new file takes the name by a rename: an older report of the same name is replaced, and a
-  // link standing under the name is replaced too instead of being written through.
+  held_.clear();
+  onDisk_ = 0;
+  path_ = path;
+  // A new file takes the name by a rename: a link standing under the name is replaced instead of
+  // being written through.
   std::string temp;
   file_ = OutputFile::CreateBeside(path, temp);
   if (!file_.IsOpen()) return false;
@@ -15,7 +20,8 @@ bool ReportWriter::Create(const std::string& path, std::string_view header) {
     RemoveFile(temp);
     return false;
   }
-  file_.Write(header);
+  held_ = header;
+  WriteHeld();
   return true;
 }
 
@@ -24,12 +30,33 @@ bool ReportWriter::IsOpen() const {
   return file_.IsOpen();
 }
 
-bool ReportWriter::Finish(std::string_view lastLine) {
+std::size_t ReportWriter::HeldBytes() const {
   std::lock_guard lock(mutex_);
-  if (!file_.IsOpen()) return false;
-  file_.Write(lastLine);
+  return held_.size();
+}
+
+bool ReportWriter::WriteHeld() {
+  std::size_t written = 0;
+  const bool all = file_.Write(held_, &written);
+  held_.erase(0, written);
+  onDisk_ += written;
+  return all;
+}
+
+ReportWriter::Finished ReportWriter::Finish(std::string_view lastLine) {
+  std::lock_guard lock(mutex_);
+  Finished result;
+  if (!file_.IsOpen()) return result;
+  result.wasOpen = true;
+  held_ += lastLine;
+  WriteHeld();
+  file_.Sync();
   file_.Close();
-  return true;
+  SyncFolder(Utf8Text(Utf8Path(path_).parent_path()));
+  result.onDisk = onDisk_;
+  result.held = std::move(held_);
+  held_.clear();
+  return result;
 }
 
 void DiscardReport(const std::string& path) { RemoveFile(path); }

@@ -4,10 +4,15 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int MinComPort = 1;
 inline constexpr int MaxComPort = 255;
+
+// The number of a port name "COM<n>" (the letters in any case, no leading zero), or 0 when the
+// name is none of COM1..COM255.
+int ComPortNumber(std::string_view name);
 
 // The device of COM<number>. A link named COM<number> in the folder "ports" of dataDir (the
 // program's data folder) wins, even when its target is gone (the port is then absent).

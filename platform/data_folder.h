@@ -10,6 +10,10 @@
 // missing. A user without a data folder keeps programFolder.
 std::filesystem::path DataFolder(const std::filesystem::path& programFolder);
 
+// The program's folder in the user's own data folder ("lorn" in $XDG_DATA_HOME or ~/.local/share on
+// Linux, "ЛОРН" in the local application data on Windows), whether or not the program keeps its files there; empty when the user has none.
+std::filesystem::path UserDataFolder();
+
 // Whether the program may keep its files in programFolder. Installed program folders (/usr and
 // /opt, the Program Files folders on Windows: they belong to the package or the installer,
 // whatever the permissions say, so not even an administrator writes there) and folders this user

@@ -22,8 +22,9 @@ class OutputFile {
   OutputFile& operator=(OutputFile&& other) noexcept;
 
   bool IsOpen() const { return handle_ != kClosed; }
-  // Writes all of bytes (looping over short writes). False when a write failed.
-  bool Write(std::string_view bytes);
+  // Writes all of bytes (looping over short writes). False when a write failed; written, when
+  // given, receives how many of the bytes reached the file before it failed.
+  bool Write(std::string_view bytes, std::size_t* written = nullptr);
   // Waits until the written bytes are on the disk.
   bool Sync();
   // Closes the file; false when the close reported an error or nothing was open.
@@ -78,5 +79,10 @@ bool RenameReplacing(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 // Creates one folder level; false when it could not (an existing folder included).
 bool MakeFolder(const std::string& path);
+// Waits until a file that is already written and closed, or a folder's entries (a file created,
+// renamed or deleted in it), are on the disk. Windows keeps a folder's entries in its journal
+// itself: there the folder needs nothing and gives true.
+bool SyncFile(const std::string& path);
+bool SyncFolder(const std::string& path);
 // False when a file stands at path and this user may not write it.
 bool MayWriteOrCreate(const std::string& path);

@@ -89,6 +89,7 @@ std::string CycleRecordToJson(const CycleRecord& r) {
       {"intervalsWithoutFrames", GapsToJson(r.analysis.metrics)},
       {"metrics", MetricsToJson(r.analysis.metrics)},
       {"conformance", ConformanceToJson(r.analysis)},
+      {"interrupted", r.interrupted},
   };
   if (r.traceability) PutTraceability(o, *r.traceability);
   if (r.processWindow) o.insert("processWindow", WindowJudgementToJson(*r.processWindow));
@@ -124,6 +125,7 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
   ConformanceFromJson(o.value("conformance").toObject(), r.analysis);
   r.traceability = TraceabilityFromJson(o);
   r.processWindow = WindowJudgementFromJson(o.value("processWindow"));
+  r.interrupted = o.value("interrupted").toBool(false);
   return r;
 }
 

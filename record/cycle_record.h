@@ -29,6 +29,7 @@ struct CycleRecord {
   CycleAnalysis analysis;             // metrics (with the intervals without frames), checks, verdict
   std::optional<Traceability> traceability;     // the lot in force at the start; none in older records
   std::optional<WindowJudgement> processWindow;  // against the window in force at the end, as it was then
+  bool interrupted = false;           // ended by the program's own end (a signal, a logout), not by the controller
 };
 
 // This program's version, "major.minor.patch".

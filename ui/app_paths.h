@@ -7,4 +7,6 @@ struct AppPaths {
   QString IniPath;    // DataDir + "Param.ini"
   QString ReportDir;  // DataDir + "Report/"
   QString DataDir;    // where Param.ini, Report/ and ports/ live: AppDir, or the user's data folder
+  // Where reports go when ReportDir refuses them: in the user's data folder; empty when none.
+  QString FallbackReportDir;
 };

@@ -32,6 +32,7 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
 
   Samples.SetColumns(SampleColumnTypes, 4);
   Recorder.SetReportDir(Paths.ReportDir.toStdString());
+  Recorder.SetFallbackDir(Paths.FallbackReportDir.toStdString());
 
   CreateMenu();
   CreateAnalysisMenu();
@@ -85,8 +86,8 @@ TMainFrm::~TMainFrm() {
   if (Link.HidHandle) Link.HidHandle->Close();
 }
 
-void TMainFrm::StartReader(const std::string& serialDevicePath) {
-  Reader = new COMTread(Link, *this, serialDevicePath);
+void TMainFrm::StartReader(COMTread::DevicePathSource serialDevicePath) {
+  Reader = new COMTread(Link, *this, std::move(serialDevicePath));
   Reader->start();
   StartLinkWatch(Link.HidMode ? QString() : PortName);
 }
@@ -123,6 +124,21 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
   AskPendingQuestions();
   StopReaderAndWait(Reader);
   event->accept();
+}
+
+void TMainFrm::EndSession() {
+  if (sessionEnding_) return;
+  sessionEnding_ = true;  // from now on no question is asked: every report is kept
+  // Every frame that has reached the program is recorded; nothing more is read.
+  FinishReaderAndWait(Reader);
+  if (Recorder.Recording()) {
+    cycleInterrupted_ = true;
+    Recorder.ToggleRecording();
+  }
+  Recorder.KeepPendingReports();
+  close();
+  // Also ends an open question's loop (it counts as Yes) and any box still shown.
+  QCoreApplication::quit();
 }
 
 void TMainFrm::ShowInstance() {
@@ -200,8 +216,9 @@ void TMainFrm::QuestionPending() {
 }
 
 void TMainFrm::AskPendingQuestions() {
-  // One question at a time: a cycle that ends while one is open waits for the loop below.
-  if (askingQuestions_) return;
+  // One question at a time: a cycle that ends while one is open waits for the loop below. While
+  // the program ends by the system's request nobody answers: the reports are kept.
+  if (askingQuestions_ || sessionEnding_) return;
   askingQuestions_ = true;
   while (const auto question = Recorder.NextQuestion()) {
     const bool kept = AskKeepReport(question->path);

@@ -81,6 +81,10 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void AnalysisItemClick();
   void FactoryItemClick();
   void ShowInstance();
+  // The system ends the program (a signal, a logout, the console closed): the cycle being recorded
+  // ends as if the controller had ended it, every report is kept (nobody is there to answer), the
+  // record tells that the cycle was interrupted, and the program quits.
+  void EndSession();
   // USB controller arrival and removal notices, with the interface path.
   void DeviceChange(HidChange change, const std::string& interfacePath);
 
@@ -141,6 +145,15 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ReportFinished(const std::string& reportPath) override;
   void QuestionPending() override;
   void ReportDiscarded(const std::string& reportPath) override;
+  void ReportFolderRefused(const std::string& folder, const std::string& fallbackPath) override;
+  void ReportWriteFailing(const std::string& reportPath, bool failing) override;
+  void ReportIncomplete(const std::string& reportPath, const std::string& restPath) override;
+
+  // Where the report's files go when their disk refuses them: the operator is told in status
+  // panel 3 and, when box is set, in a box that does not stop the reading.
+  void TellAboutReport(const QString& text, bool box);
+  // The record beside the report, else in the fallback folder; the operator is told when it is not beside.
+  void KeepRecord(const std::string& reportPath, const CycleRecord& record);
 
   // The end-of-cycle questions, asked one at a time outside the reader's hand-offs.
   void AskPendingQuestions();
@@ -208,9 +221,12 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ApplyInterfaceLevel();
   void ListComPorts();
   void ChooseSavedPort();
+  QAction* NewPortItem(int number, const QString& text, const QString& hint);
+  QAction* AddAbsentPort(int number);  // the saved port, listed while its device is missing
+  void SelectPort(QAction* item);      // PortName and the menu's mark; Param.ini is left as it is
   void OpenComPort();
   void SetReadingChecked(bool checked);
-  void StartReader(const std::string& serialDevicePath);
+  void StartReader(COMTread::DevicePathSource serialDevicePath);
   std::string RecordingReportName() const;
   // The path to export to, asked with the file name proposed from the cycle's start; empty when
   // the table is empty (after the message) or the user cancelled.
@@ -223,6 +239,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   bool n3Checked_ = false;         // reading shows as on: N3 checked, SpeedButton1 down
   bool serialSwitchedOn_ = false;  // the serial switch: N3 reads "Выключить", N5 is disabled
   bool closing_ = false;
+  bool sessionEnding_ = false;     // EndSession runs
+  bool cycleInterrupted_ = false;  // the cycle ended now is ended by EndSession, not the controller
   bool askingQuestions_ = false;
   std::array<QIcon, 2> lampIcons_;  // SpeedButton1's two pictures, made once
   std::unique_ptr<QtScrollBar> scrollBar1_, scrollBar2_;

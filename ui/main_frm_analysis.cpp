@@ -121,11 +121,11 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
   const CycleData& data = Collector.Data();
   const CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
   const std::filesystem::path path = Utf8Path(reportPath);
-  // Like the report's own writes, a failed record is not shown: the report stays whole without it.
-  CycleRecord record =
-      MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(), services_.clock());
+  CycleRecord record = MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(),
+                                       services_.clock());
   AddQualityToRecord(record);
-  WriteCycleRecord(RecordPathFor(path), record);
+  record.interrupted = cycleInterrupted_;
+  KeepRecord(reportPath, record);
   factory_->CycleRecorded(record);
 }
 

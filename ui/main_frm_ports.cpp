@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/com_ports.h"
 #include "platform/private_profile.h"
@@ -16,28 +17,36 @@ void TMainFrm::ListComPorts() {
   N5->clear();
   const std::string dataDir = Paths.DataDir.toStdString();
   const auto probe = services_.probePort ? services_.probePort : ProbeSerialPort;
-  for (const int n : PresentComPorts(dataDir, probe)) {
-    auto* item = new QAction(QStringLiteral("COM%1").arg(n), N5);
-    item->setData(n);
-    item->setCheckable(true);
-    item->setActionGroup(PortGroup);
-    item->setStatusTip(QString::fromStdString(ComDeviceName(dataDir, n)));
-    connect(item, &QAction::triggered, this, [this, item] { NCOM1Click(item); });
-    N5->addAction(item);
-  }
+  for (const int n : PresentComPorts(dataDir, probe))
+    N5->addAction(NewPortItem(n, QStringLiteral("COM%1").arg(n), QString::fromStdString(ComDeviceName(dataDir, n))));
+}
+
+QAction* TMainFrm::NewPortItem(int number, const QString& text, const QString& hint) {
+  auto* item = new QAction(text, N5);
+  item->setData(number);
+  item->setCheckable(true);
+  item->setActionGroup(PortGroup);
+  item->setStatusTip(hint);
+  connect(item, &QAction::triggered, this, [this, item] { NCOM1Click(item); });
+  return item;
 }
 
 void TMainFrm::ChooseSavedPort() {
-  const QString saved = QString::fromStdString(
-      GetPrivateProfileString(Paths.IniPath.toStdString(), SettingsSection, PortKey, "COM1"));
+  const std::string saved = GetPrivateProfileString(Paths.IniPath.toStdString(), SettingsSection, PortKey, "");
+  const QString savedName = QString::fromStdString(saved.empty() ? "COM1" : saved);
   const QList<QAction*> items = N5->actions();
   for (QAction* item : items) {
-    if (item->text().remove(QLatin1Char('&')).compare(saved, Qt::CaseInsensitive) == 0) {
+    if (item->text().remove(QLatin1Char('&')).compare(savedName, Qt::CaseInsensitive) == 0) {
       NCOM1Click(item);
       return;
     }
   }
-  if (!items.isEmpty()) {
+  if (const int absent = ComPortNumber(saved)) {
+    // The saved port's device is not there yet (an adapter not plugged in): the choice stays, in
+    // the menu and in Param.ini, and the reader opens it once it appears.
+    SelectPort(AddAbsentPort(absent));
+    if (!items.isEmpty()) return;
+  } else if (!items.isEmpty()) {
     NCOM1Click(items.first());
     return;
   }
@@ -45,19 +54,37 @@ void TMainFrm::ChooseSavedPort() {
                           QStringLiteral("Не обнаружено ни одного COM-порта!"));
 }
 
+QAction* TMainFrm::AddAbsentPort(int number) {
+  const QString device = QString::fromStdString(ComDeviceName(Paths.DataDir.toStdString(), number));
+  QAction* item = NewPortItem(number, QStringLiteral("COM%1 (нет устройства)").arg(number),
+                              QStringLiteral("%1: устройство не найдено; порт будет открыт, когда оно появится").arg(device));
+  // In the order of the numbers, as the present ports are.
+  const QList<QAction*> items = N5->actions();
+  const auto after = std::find_if(items.begin(), items.end(), [number](QAction* a) { return a->data().toInt() > number; });
+  N5->insertAction(after == items.end() ? nullptr : *after, item);
+  return item;
+}
+
 void TMainFrm::NCOM1Click(QAction* item) {
+  SelectPort(item);
+  WritePrivateProfileString(Paths.IniPath.toStdString(), SettingsSection, PortKey, PortName.toStdString());
+}
+
+void TMainFrm::SelectPort(QAction* item) {
   if (item) {
     PortName = QStringLiteral("COM%1").arg(item->data().toInt());
     item->setChecked(true);
   }
   StatusPanel[0]->setText(PortName);
-  WritePrivateProfileString(Paths.IniPath.toStdString(), SettingsSection, PortKey, PortName.toStdString());
 }
 
 void TMainFrm::OpenComPort() {
   // The reader opens the port on its own thread and keeps trying while it cannot. Status panel 0
   // shows the port's name once it is open, and meanwhile why it is not (RefreshLink).
-  StartReader(ComDevicePath(Paths.DataDir.toStdString(), PortName.mid(3).toInt()));
+  // Named at every attempt: a port whose link or adapter appears later is read once it is there.
+  StartReader([dataDir = Paths.DataDir.toStdString(), number = PortName.mid(3).toInt()] {
+    return ComDevicePath(dataDir, number);
+  });
 }
 
 void TMainFrm::N3Click() {

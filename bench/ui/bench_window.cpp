@@ -34,6 +34,7 @@ double ResidentBytes() {
 class SilentBoxes : public MessageBoxes {
  public:
   void Inform(QWidget*, Icon, const QString&, const QString&) override {}
+  void Notify(QWidget*, Icon, const QString&, const QString&) override {}
   bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
 };
 

@@ -18,7 +18,7 @@ constexpr unsigned long kStopCheckMs = 10;  // how late a stop request is seen b
 
 }  // namespace
 
-COMTread::COMTread(LinkState& link, ReaderHost& host, std::string serialDevicePath)
+COMTread::COMTread(LinkState& link, ReaderHost& host, DevicePathSource serialDevicePath)
     : link_(link),
       host_(host),
       hid_(link.HidMode.load()),
@@ -46,8 +46,8 @@ void COMTread::RunSerialLoop() {
   // ReopenInterval, so reading resumes by itself when the device comes back.
   const std::unique_ptr<SerialPort> port = NewSerialPort();
   std::vector<std::uint8_t> buffer;  // grows to the largest input seen, never shrinks
-  while (!StopRequested()) {
-    if (port->Open(serialDevicePath_)) {
+  while (ReadingWanted()) {
+    if (port->Open(serialDevicePath_ ? serialDevicePath_() : std::string())) {
       PublishPort(true, SerialError::None);
       ReadUntilLost(*port, buffer);
       port->Close();  // the reader owns the port: no one else closes it
@@ -60,7 +60,7 @@ void COMTread::RunSerialLoop() {
 }
 
 void COMTread::ReadUntilLost(SerialPort& port, std::vector<std::uint8_t>& buffer) {
-  while (!StopRequested()) {
+  while (ReadingWanted()) {
     const std::size_t waiting = port.WaitForInput(kSerialPollMs);
     if (port.Error() == SerialError::HungUp) return;
     if (waiting == 0) continue;
@@ -74,7 +74,7 @@ void COMTread::ReadUntilLost(SerialPort& port, std::vector<std::uint8_t>& buffer
 
 void COMTread::PauseBeforeReopen() {
   const QDeadlineTimer deadline(link_.ReopenInterval);
-  while (!StopRequested() && !deadline.hasExpired()) QThread::msleep(kStopCheckMs);
+  while (ReadingWanted() && !deadline.hasExpired()) QThread::msleep(kStopCheckMs);
 }
 
 void COMTread::RunHidLoop() {
@@ -83,7 +83,7 @@ void COMTread::RunHidLoop() {
   const std::size_t length = std::max<std::size_t>(link_.InputReportLength.load(), 1);
   std::vector<std::uint8_t> report(length);
   PublishPort(true, SerialError::None);
-  while (link_.HidMode && !StopRequested()) {
+  while (link_.HidMode && ReadingWanted()) {
     std::fill(report.begin(), report.end(), 0);
     report[0] = kHidReportId;
     // A timeout (0) is not a report; an error (-1, also once the device is closed) is retried.
@@ -150,12 +150,24 @@ void COMTread::LogSample() {
 
 void COMTread::SyncProfile() { HandOff(HandOffKind::Profile); }
 
-bool StopReaderAndWait(QPointer<COMTread>& reader) {
-  if (!reader) return true;
-  reader->Terminate();
+namespace {
+bool WaitUntilEnded(QPointer<COMTread>& reader) {
   if (reader->InHandoff()) return false;
   // The reader may be waiting for this thread to run a hand-off: keep running it until it ends.
   // Once it has ended, finished() may delete it during processEvents; the QPointer sees that.
   while (reader && !reader->wait(QDeadlineTimer(kDrainWaitMs))) QCoreApplication::processEvents();
   return true;
+}
+}  // namespace
+
+bool StopReaderAndWait(QPointer<COMTread>& reader) {
+  if (!reader) return true;
+  reader->Terminate();
+  return WaitUntilEnded(reader);
+}
+
+bool FinishReaderAndWait(QPointer<COMTread>& reader) {
+  if (!reader) return true;
+  reader->FinishReadInput();
+  return WaitUntilEnded(reader);
 }

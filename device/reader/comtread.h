@@ -14,6 +14,7 @@
 #include <QThread>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,15 +27,20 @@ class COMTread final : public QThread, private PacketHandoff {
 
  public:
   // A HID reader when link.HidMode is set now (it reads link.HidHandle, reports of
-  // link.InputReportLength bytes); otherwise a serial reader of serialDevicePath, which it opens
-  // on its own thread, opens again after a failure or a hang-up until it is asked to stop, and
-  // closes when it ends. It starts a new session of link.Health and keeps it current.
-  COMTread(LinkState& link, ReaderHost& host, std::string serialDevicePath = {});
+  // link.InputReportLength bytes); otherwise a serial reader of the device serialDevicePath()
+  // names, which it opens on its own thread, opens again after a failure or a hang-up until it is
+  // asked to stop, and closes when it ends; the device is named anew at every attempt (a port link
+  // made later counts). It starts a new session of link.Health and keeps it current.
+  using DevicePathSource = std::function<std::string()>;
+  COMTread(LinkState& link, ReaderHost& host, DevicePathSource serialDevicePath = {});
 
   // Asks the reader to stop; returns at once. The loop notices it at its next turn. From then on
   // the reader makes no further call into the host: called on the window's thread, not even a
   // hand-off that was already queued runs.
   void Terminate();
+  // Asks the reader to read nothing more and to end once it has handed off every frame of what it
+  // has read already; returns at once.
+  void FinishReadInput() { finishRequested_ = true; }
 
   // The frame being assembled; during OnStatus and ShowProfile, the packet being handed off.
   const FrameBuffer& FrameBuf() const { return decoder_.FrameBuf(); }
@@ -60,6 +66,7 @@ class COMTread final : public QThread, private PacketHandoff {
   void PublishPort(bool open, SerialError error);
   void PublishCounts();
   bool StopRequested() const { return stopRequested_.load(); }
+  bool ReadingWanted() const { return !stopRequested_.load() && !finishRequested_.load(); }
 
   void SyncStatus() override;
   void LogSample() override;
@@ -75,9 +82,10 @@ class COMTread final : public QThread, private PacketHandoff {
   ReaderHost& host_;
   const bool hid_;
   const std::shared_ptr<HidDevice> hidDevice_;
-  const std::string serialDevicePath_;
+  const DevicePathSource serialDevicePath_;
   FrameDecoder decoder_{*this};
   std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> finishRequested_{false};
   int handoffDepth_ = 0;  // window thread only
   // The hand-off the reader waits for; None when none. The blocking call already orders it, with
   // FrameBuf and the sample fields, between the threads; the atomic makes that order visible to
@@ -91,3 +99,6 @@ class COMTread final : public QThread, private PacketHandoff {
 // (a nested event loop of a handler), it cannot wait: it only asks the reader to stop and returns
 // false; the reader ends once that handler returns. Call it on the window's thread.
 bool StopReaderAndWait(QPointer<COMTread>& reader);
+// The same, but the reader first hands off every frame of the input it has read (FinishReadInput):
+// nothing that reached the program is lost when it ends.
+bool FinishReaderAndWait(QPointer<COMTread>& reader);

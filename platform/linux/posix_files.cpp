@@ -10,12 +10,14 @@
 #include "platform/linux/files_at.h"
 #include "platform/system_files.h"
 
-bool OutputFile::Write(std::string_view bytes) {
+bool OutputFile::Write(std::string_view bytes, std::size_t* written) {
+  if (written) *written = 0;
   while (!bytes.empty()) {
     const ssize_t n = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (written) *written += static_cast<std::size_t>(n);
   }
   return true;
 }
@@ -81,6 +83,19 @@ bool RenameReplacing(const std::string& from, const std::string& to) { return st
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
+namespace {
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+}  // namespace
+
+bool SyncFile(const std::string& path) { return SyncPath(path, O_RDONLY); }
+
+bool SyncFolder(const std::string& path) { return SyncPath(path, O_RDONLY | O_DIRECTORY); }
 
 bool MayWriteOrCreate(const std::string& path) {
   return ::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0;

@@ -40,6 +40,15 @@ void QtMessageBoxes::Inform(QWidget* owner, Icon icon, const QString& caption, c
   box.exec();
 }
 
+void QtMessageBoxes::Notify(QWidget* owner, Icon icon, const QString& caption, const QString& text) {
+  auto* box = new QMessageBox(ToQt(icon), caption, text, QMessageBox::Ok, owner);
+  box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  KeepEmptyCaption(*box);
+  box->show();
+}
+
 bool QtMessageBoxes::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
   YesNoBox box(caption, text, owner);
   QAbstractButton* no = box.button(QMessageBox::No);

@@ -51,13 +51,17 @@ bool ProgramFolderWritable(const fs::path& programFolder) {
   return CanCreateFiles(programFolder);
 }
 
-fs::path DataFolder(const fs::path& programFolder) {
-  if (ProgramFolderWritable(programFolder)) return programFolder;
+fs::path UserDataFolder() {
   // The local (not roaming) application data: reports pile up, and roaming profiles copy theirs
   // at every log-on.
   const fs::path home = KnownFolder(FOLDERID_LocalAppData);
-  if (home.empty()) return programFolder;
-  const fs::path folder = home / L"ЛОРН";
+  return home.empty() ? fs::path() : home / L"ЛОРН";
+}
+
+fs::path DataFolder(const fs::path& programFolder) {
+  if (ProgramFolderWritable(programFolder)) return programFolder;
+  const fs::path folder = UserDataFolder();
+  if (folder.empty()) return programFolder;
   std::error_code ignored;  // a folder that cannot be made fails later like any unwritable one
   fs::create_directories(folder, ignored);
   return folder;

@@ -10,12 +10,15 @@ namespace {
 HANDLE AsHandle(long long handle) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle)); }
 }  // namespace
 
-bool OutputFile::Write(std::string_view bytes) {
+bool OutputFile::Write(std::string_view bytes, std::size_t* written) {
+  if (written) *written = 0;
   while (!bytes.empty()) {
-    DWORD written = 0;
+    DWORD chunkWritten = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    if (!WriteFile(AsHandle(handle_), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-    bytes.remove_prefix(written);
+    const bool ok = WriteFile(AsHandle(handle_), bytes.data(), chunk, &chunkWritten, nullptr);
+    bytes.remove_prefix(chunkWritten);
+    if (written) *written += chunkWritten;
+    if (!ok || chunkWritten == 0) return false;
   }
   return true;
 }
@@ -121,6 +124,16 @@ bool RenameReplacing(const std::string& from, const std::string& to) {
 bool RemoveFile(const std::string& path) { return DeleteFileW(Widen(path).c_str()); }
 
 bool MakeFolder(const std::string& path) { return CreateDirectoryW(Widen(path).c_str(), nullptr); }
+
+bool SyncFile(const std::string& path) {
+  const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool flushed = FlushFileBuffers(handle);
+  return CloseHandle(handle) && flushed;
+}
+
+bool SyncFolder(const std::string&) { return true; }
 
 bool MayWriteOrCreate(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Widen(path).c_str());

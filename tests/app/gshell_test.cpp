@@ -37,6 +37,17 @@ TEST(SetAppPaths, KeepsSettingsAndReportsInTheFolderTheRulePicks) {
   EXPECT_EQ(p.ReportDir, QStringLiteral("/home/оператор/.local/share/lorn/Report/"));
 }
 
+TEST(SetAppPaths, TheFallbackReportFolderIsInTheUsersDataFolderAndNeverTheReportFolderItself) {
+  const std::filesystem::path user = Utf8Path("/home/оператор/.local/share/lorn");
+  const DataFolderRule beside = [](const std::filesystem::path& folder) { return folder; };
+  const DataFolderRule inUserFolder = [&](const std::filesystem::path&) { return user; };
+  EXPECT_EQ(SetAppPaths(QStringLiteral("/opt/x/lorn"), QStringLiteral("Param.ini"), beside, user).FallbackReportDir,
+            QStringLiteral("/home/оператор/.local/share/lorn/Report/"));
+  EXPECT_EQ(SetAppPaths(QStringLiteral("/usr/bin/lorn"), QStringLiteral("Param.ini"), inUserFolder, user).FallbackReportDir,
+            QStringLiteral("/home/оператор/.local/share/lorn/Report-fallback/"));
+  EXPECT_TRUE(SetAppPaths(QStringLiteral("/opt/x/lorn"), QStringLiteral("Param.ini"), beside, {}).FallbackReportDir.isEmpty());
+}
+
 TEST(RussianTexts, ThePlatformsOwnTextsAreTranslated) {
   ASSERT_TRUE(InstallRussianTexts());
   // The edit field's context menu and the standard buttons.

@@ -13,6 +13,9 @@
 #include "cycle/report_format.h"
 #include "cycle/time_text.h"
 #include "device/packets.h"
+#ifdef __linux__
+#include "tests/support/small_file_system.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -39,7 +42,17 @@ class FakeView : public RecorderView {
     discardedWasGone = !fs::exists(path);
   }
 
+  void ReportFolderRefused(const std::string& folder, const std::string& fallbackPath) override {
+    refused.push_back(folder + " -> " + fallbackPath);
+  }
+  void ReportWriteFailing(const std::string&, bool failing) override { writeFailing.push_back(failing); }
+  void ReportIncomplete(const std::string& path, const std::string& restPath) override {
+    incomplete.push_back(path + " -> " + restPath);
+  }
+
   std::string panel1 = "нет", panel2, description;  // panel 1 starts with its design text
+  std::vector<std::string> refused, incomplete;
+  std::vector<bool> writeFailing;
   std::vector<int> glyphs;
   std::vector<std::string> asked, finished, discarded;
   bool askedAfterFinished = false, finishedFileEnds = false, discardedWasGone = false;
@@ -185,11 +198,27 @@ TEST_F(RecorderTest, StatusPanelsAndGlyphFollowEveryPacket) {
   EXPECT_EQ(view.glyphs, (std::vector<int>{1, 0, 1}));
 }
 
-TEST_F(RecorderTest, UnwritableReportFolderStillRecordsTheTableWithoutAQuestion) {
-  recorder.SetReportDir((dir / "missing" / "deeper").string() + "/");
+TEST_F(RecorderTest, ARefusedReportFolderSendsTheReportToTheFallbackFolder) {
+  // A file where the report folder should be.
+  std::ofstream(dir / "Report", std::ios::binary) << "not a folder";
+  const std::string refused = (dir / "Report").string() + "/";
+  const std::string fallback = (dir / "data" / "lorn" / "Report").string() + "/";
+  recorder.SetFallbackDir(fallback);
+  view.description = "D";
+  Packet(0x04, 25, 26, 24);
+  const std::string kept = fallback + "2024.03.15 14.05.09.xls";
+  EXPECT_EQ(view.refused, std::vector<std::string>{refused + " -> " + kept}) << "told at the start of the cycle";
+  Packet(0x00, 0, 0, 0);
+  EXPECT_EQ(view.asked, std::vector<std::string>{kept});
+  EXPECT_EQ(ReadFile(kept), std::string(ReportHeader) + "00:00\t25\t26\t24\r\n" + DescriptionLine("D"));
+
+  // With no fallback that takes it, the cycle is in the table only, and the view says so.
+  recorder.SetFallbackDir(refused);
+  view.asked.clear();
   Packet(0x04, 25, 26, 24);
   Packet(0x04, 26, 27, 25);
   Packet(0x00, 0, 0, 0);
+  EXPECT_EQ(view.refused.back(), refused + " -> ");
   EXPECT_EQ(samples.RowCount, 2);
   EXPECT_TRUE(view.asked.empty());
   EXPECT_TRUE(view.editable);  // stays editable: no file was closed
@@ -227,7 +256,7 @@ TEST_F(RecorderTest, UserEndingACycleWhileSamplesArriveLeavesTheDescriptionLast)
   }
 }
 
-TEST_F(RecorderTest, ALinkUnderTheReportsNameIsReplacedNeverWrittenThrough) {
+TEST_F(RecorderTest, ALinkUnderTheReportsNameIsNeverWrittenThrough) {
   const fs::path reportDir = dir / "Report";
   const fs::path file = reportDir / "2024.03.15 14.05.09.xls";
   const fs::path victim = dir / "victim.txt";
@@ -253,9 +282,10 @@ TEST_F(RecorderTest, ALinkUnderTheReportsNameIsReplacedNeverWrittenThrough) {
     Packet(0x04, 25, 26, 24);
     Packet(0x00, 0, 0, 0);
     EXPECT_EQ(ReadFile(victim), "keep me") << c.what;
-    EXPECT_FALSE(fs::is_symlink(file)) << c.what;
-    EXPECT_EQ(ReadFile(file), std::string(ReportHeader) + "00:00\t25\t26\t24\r\n" + DescriptionLine("D")) << c.what;
-    EXPECT_EQ(std::distance(fs::directory_iterator(reportDir), {}), 1) << c.what;  // no temporary left
+    const fs::path report = reportDir / "2024.03.15 14.05.09 (2).xls";  // the name is taken: the next free one
+    EXPECT_EQ(fs::path(recorder.ReportPath()), report) << c.what;
+    EXPECT_EQ(ReadFile(report), std::string(ReportHeader) + "00:00\t25\t26\t24\r\n" + DescriptionLine("D")) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(reportDir), {}), 2) << c.what;  // no temporary left
   }
   if (!notMade.empty()) GTEST_SKIP() << "links this system cannot make, not tested:" << notMade;
 }
@@ -297,37 +327,96 @@ TEST_F(RecorderTest, TheQuestionWaitsWhileTheNextCycleRecordsAndAnswersOnlyItsOw
   EXPECT_EQ(samples.RowCount, 3);
 }
 
-TEST_F(RecorderTest, AnOlderQuestionNeverDeletesANewerReportOfTheSameName) {
-  // Two cycles within one second share the name; the second report replaces the first.
-  HandOff(0x04, 25, 26, 24);
+TEST_F(RecorderTest, AReportOfTheSameSecondTakesTheNextFreeSuffixAndNeverReplacesAnother) {
+  // Reports and records already there, as a clock set back or two cycles in one second leave them.
+  const fs::path reportDir = dir / "Report";
+  fs::create_directories(reportDir);
+  std::ofstream(reportDir / "2024.03.15 14.05.09.xls", std::ios::binary) << "earlier";
+  std::ofstream(reportDir / "2024.03.15 14.05.09 (2).json", std::ios::binary) << "{}";  // a record whose report went
+  view.description = "second";
+  HandOff(0x04, 30, 31, 32);
   HandOff(0x00, 0, 0, 0);
+  const fs::path third = reportDir / "2024.03.15 14.05.09 (3).xls";
+  EXPECT_EQ(fs::path(recorder.ReportPath()), third);
+  EXPECT_EQ(ReadFile(reportDir / "2024.03.15 14.05.09.xls"), "earlier");
+  EXPECT_EQ(ReadFile(third), std::string(ReportHeader) + "00:00\t30\t31\t32\r\n" + DescriptionLine("second"));
+
+  // No to the older question deletes its own file only, while the next cycle of that second records.
   const auto older = recorder.NextQuestion();
   ASSERT_TRUE(older);
-  view.description = "newer";
-  HandOff(0x04, 30, 31, 32);
-  ASSERT_EQ(recorder.ReportPath(), older->path);
-
-  recorder.AnswerQuestion(older->id, false);  // its file is gone already: nothing to delete
-  ASSERT_TRUE(fs::exists(older->path));
-  EXPECT_TRUE(view.discarded.empty());
+  HandOff(0x04, 40, 41, 42);
+  EXPECT_EQ(fs::path(recorder.ReportPath()), reportDir / "2024.03.15 14.05.09 (4).xls");
+  recorder.AnswerQuestion(older->id, false);
+  EXPECT_FALSE(fs::exists(third));
   HandOff(0x00, 0, 0, 0);
-  EXPECT_EQ(ReadFile(older->path), std::string(ReportHeader) + "00:00\t30\t31\t32\r\n" + DescriptionLine("newer"));
-  const auto newer = recorder.NextQuestion();
-  ASSERT_TRUE(newer);
-  recorder.AnswerQuestion(newer->id, false);
-  EXPECT_FALSE(fs::exists(older->path));
-  EXPECT_EQ(view.discarded, std::vector<std::string>{older->path});
+  EXPECT_EQ(ReadFile(reportDir / "2024.03.15 14.05.09 (4).xls"),
+            std::string(ReportHeader) + "00:00\t40\t41\t42\r\n" + DescriptionLine("second"));
 }
 
-TEST_F(RecorderTest, ACycleStartedInTheSameSecondReplacesTheEarlierFile) {
-  view.description = "second";
-  Packet(0x04, 25, 26, 24);
+#ifdef __linux__
+TEST_F(RecorderTest, AFullDiskHoldsTheLinesUntilSpaceReturnsAndKeepsWhatItNeverTookInTheFallbackFolder) {
+  const fs::path small = dir / "small";
+  if (const std::string why = MountSmallFileSystem(small); !why.empty()) GTEST_SKIP() << why;
+  recorder.SetReportDir((small / "Report").string() + "/");
+  const std::string fallback = (dir / "fallback").string() + "/";
+  recorder.SetFallbackDir(fallback);
+  view.description = "D";
+
+  // Samples until the disk refuses one (a full page of the report's own is written first).
+  std::string lines;
+  auto sample = [&](std::uint16_t v) {
+    HandOff(0x04, v, v, v);
+    lines += SampleLine(now - recorder.CycleStart(), v, v, v);
+    now += OneSecond;
+  };
+  auto untilRefused = [&] {
+    for (std::uint16_t v = 100; view.writeFailing.size() % 2 == 0 && v < 1000; ++v) sample(v);
+  };
+
+  // Full in the middle of the cycle, space back before its end: one whole report.
+  sample(1);
+  const std::string first = recorder.ReportPath();
+  FillFileSystem(small / "filler");
+  untilRefused();
+  ASSERT_EQ(view.writeFailing, std::vector<bool>{true});
+  sample(2);
+  fs::remove(small / "filler");
+  sample(3);
+  EXPECT_EQ(view.writeFailing, (std::vector<bool>{true, false})) << "told when the lines reach the disk again";
   Packet(0x00, 0, 0, 0);
-  Packet(0x04, 30, 31, 32);
+  EXPECT_EQ(ReadFile(first), std::string(ReportHeader) + lines + DescriptionLine("D"));
+  EXPECT_TRUE(view.incomplete.empty());
+
+  // Still full at the end: the report stops where the disk stopped it (mid-line as may be), the
+  // rest with a header of its own is a report in the fallback folder, and nothing is lost between.
+  now += 60 * OneSecond;
+  lines.clear();
+  sample(4);
+  const std::string second = recorder.ReportPath();
+  FillFileSystem(small / "filler");
+  untilRefused();
+  sample(5);
   Packet(0x00, 0, 0, 0);
-  ASSERT_EQ(view.asked.size(), 2u);
-  EXPECT_EQ(view.asked[0], view.asked[1]);
-  EXPECT_EQ(ReadFile(view.asked[1]), std::string(ReportHeader) + "00:00\t30\t31\t32\r\n" + DescriptionLine("second"));
+  const std::string rest = fallback + fs::path(second).filename().string();
+  EXPECT_EQ(view.incomplete, std::vector<std::string>{second + " -> " + rest});
+  const std::string cut = ReadFile(second), restText = ReadFile(rest);
+  ASSERT_TRUE(restText.starts_with(ReportHeader));
+  EXPECT_EQ(cut + restText.substr(ReportHeader.size()), std::string(ReportHeader) + lines + DescriptionLine("D"));
+  EXPECT_EQ(view.asked.back(), second);
+
+  // Full before the start: nothing reaches the report folder, and no empty file stays there.
+  now += 60 * OneSecond;
+  lines.clear();
+  sample(6);
+  const std::string third = recorder.ReportPath();
+  Packet(0x00, 0, 0, 0);
+  EXPECT_FALSE(fs::exists(third));
+  const std::string whole = fallback + fs::path(third).filename().string();
+  EXPECT_EQ(view.refused.back(), (small / "Report").string() + "/ -> " + whole);
+  EXPECT_EQ(ReadFile(whole), std::string(ReportHeader) + lines + DescriptionLine("D"));
+  EXPECT_EQ(view.asked.back(), whole);
+  UnmountSmallFileSystem(small);
 }
+#endif
 
 }  // namespace

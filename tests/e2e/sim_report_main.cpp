@@ -27,6 +27,9 @@ class SilentView : public RecorderView {
   std::string Description() override { return {}; }
   void QuestionPending() override {}  // left unanswered: the report is kept
   void ReportClosed() override {}
+  void ReportFolderRefused(const std::string&, const std::string&) override {}
+  void ReportWriteFailing(const std::string&, bool) override {}
+  void ReportIncomplete(const std::string&, const std::string&) override {}
 };
 
 // The reader's hand-offs, done in place as the window does them.

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -58,6 +59,22 @@ TEST(QuestionBox, EscAndCloseLeaveItOpenAndOnlyAButtonAnswers) {
         << c.what;
     EXPECT_TRUE(stayedOpen) << c.what;
   }
+}
+
+TEST(NoticeBox, ShowsWithoutWaitingAndGoesAwayWhenClosed) {
+  QtMessageBoxes boxes;
+  boxes.Notify(nullptr, MessageBoxes::Icon::Warning, QStringLiteral("ЛОРН"), QStringLiteral("Папка недоступна"));
+  QMessageBox* box = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+  ASSERT_NE(box, nullptr) << "shown, and Notify has returned";
+  EXPECT_FALSE(box->isModal());
+  EXPECT_EQ(box->text(), QStringLiteral("Папка недоступна"));
+  EXPECT_EQ(box->icon(), QMessageBox::Warning);
+  QPointer<QMessageBox> alive(box);
+  box->button(QMessageBox::Ok)->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull()) << "deleted once closed";
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class ReaderFixture : public ::testing::Test {
   static constexpr int kDeadlineMs = 5000;
 
   void StartReader(const std::string& serialDevicePath = {}) {
-    reader = new COMTread(link, host, serialDevicePath);
+    reader = new COMTread(link, host, [serialDevicePath] { return serialDevicePath; });
     QObject::connect(reader, &QThread::finished, &context, [this] { ended = true; });
     reader->start();
   }

@@ -9,7 +9,11 @@
 #include "tests/analysis/synthetic_curves.h"
 #include "cycle/time_text.h"
 #include "record/cycle_record.h"
+#include "record/durable_record.h"
 #include "record/record_json.h"
+#ifdef __linux__
+#include "tests/support/small_file_system.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -153,6 +157,28 @@ TEST_F(CycleRecordTest, WriteReplacesAnOlderRecordAndFailsWithoutAFolder) {
   ASSERT_TRUE(WriteCycleRecord(path, SampleRecord()));
   EXPECT_TRUE(ReadCycleRecord(path));
   EXPECT_FALSE(WriteCycleRecord(dir_ / "no such folder" / "r.json", SampleRecord()));
+}
+
+TEST_F(CycleRecordTest, ADurableRecordIsWholeOrNotThereAndItsFolderIsMade) {
+  const fs::path path = dir_ / "new folder" / "2024.03.15 14.05.09.json";
+  CycleRecord record = SampleRecord();
+  record.interrupted = true;
+  ASSERT_TRUE(WriteDurableRecord(path, record));
+  const std::optional<CycleRecord> read = ReadCycleRecord(path);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->interrupted);
+  EXPECT_FALSE(CycleRecordFromJson(CycleRecordToJson(SampleRecord()))->interrupted);
+#ifdef __linux__
+  const fs::path small = dir_ / "small";
+  if (const std::string why = MountSmallFileSystem(small); !why.empty()) GTEST_SKIP() << why;
+  FillFileSystem(small / "filler");
+  EXPECT_FALSE(WriteDurableRecord(small / "r.json", record));
+  EXPECT_FALSE(fs::exists(small / "r.json")) << "no empty or cut record left";
+  fs::remove(small / "filler");
+  EXPECT_TRUE(WriteDurableRecord(small / "r.json", record));
+  EXPECT_TRUE(ReadCycleRecord(small / "r.json"));
+  UnmountSmallFileSystem(small);
+#endif
 }
 
 TEST(RecordDateTime, IsoTextCarriesTheLocalTimeAndItsOffset) {

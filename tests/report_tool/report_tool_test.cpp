@@ -339,6 +339,31 @@ TEST_F(ReportFolder, TheLotAndTheProcessWindowOfACycle) {
   EXPECT_TRUE(pdf.contains(QString::fromUtf8("PWI 106,11 %"))) << pdf.toStdString();
 }
 
+// Two cycles started within one second: the later report and its record carry " (2)".
+TEST_F(ReportFolder, AReportWithASuffixIsListedShownAndConvertedWithItsOwnRecord) {
+  const char* second = "2024.03.15 14.05.09 (2)";
+  dir.Write(std::string(second) + ".xls", ReportBytes(Good, "Второй"));
+  const CycleData cycle = CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)), StandardProfile());
+  const double start = 45366.0 + (14 * 3600 + 5 * 60 + 9) / 86400.0;
+  ASSERT_TRUE(WriteCycleRecord(RecordPathFor(Report(second)),
+                               MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM9", std::string(second) + ".xls",
+                                               start, start + 2.0 / 86400)));
+
+  const QJsonArray list = QJsonDocument::fromJson(RunTool({"list", Q(dir.Path()), "--json"}).out.toUtf8()).array();
+  ASSERT_EQ(list.size(), 7);
+  const QJsonObject later = list[5].toObject(), earlier = list[6].toObject();
+  EXPECT_EQ(later["name"].toString(), QString::fromUtf8(second));
+  EXPECT_TRUE(later["start"].toString().startsWith(QStringLiteral("2024.03.15 14:05:09"))) << "the stamp's start";
+  EXPECT_EQ(later["description"].toString(), QStringLiteral("Второй"));
+  EXPECT_EQ(later["verdict"].toString(), QStringLiteral("pass")) << "its own record";
+  EXPECT_EQ(earlier["name"].toString(), QStringLiteral("2024.03.15 14.05.09"));
+  EXPECT_NE(earlier["verdict"].toString(), QStringLiteral("pass")) << "the other's record is not its own";
+
+  EXPECT_TRUE(QJsonDocument::fromJson(RunTool({"show", Q(Report(second)), "--json"}).out.toUtf8()).object()["record"].toBool());
+  ASSERT_EQ(RunTool({"csv", Q(Report(second))}).exitCode, 0);
+  EXPECT_NE(ReadAll(dir.Path() / (std::string(second) + ".csv")).find("# Источник,\"COM9\"\r\n"), std::string::npos);
+}
+
 TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {
   const QStringList cases[] = {{},
                                {"bogus"},

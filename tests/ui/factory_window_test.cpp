@@ -86,7 +86,8 @@ TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields)
     // The lot and the process window, as the record has them.
     ASSERT_TRUE(record->traceability && record->processWindow);
     const Traceability& lot = *record->traceability;
-    EXPECT_EQ(lot.barcodes, i == 0 ? std::vector<std::string>{"SN-1", "SN-2"} : std::vector<std::string>{});
+    const std::vector<std::string> barcodes = i == 0 ? std::vector<std::string>{"SN-1", "SN-2"} : std::vector<std::string>{};
+    EXPECT_EQ(lot.barcodes, barcodes);
     EXPECT_EQ(data["OvenName"].toString().toStdString(), lot.oven);
     EXPECT_EQ(data["ProductName"].toString().toStdString(), lot.product);
     EXPECT_EQ(data["LotID"].toString().toStdString(), lot.lot);

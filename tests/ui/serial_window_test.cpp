@@ -306,10 +306,9 @@ TEST_F(SerialWindowTest, PortChoiceAndSettings) {
   PseudoTerminal other;
   LinkPort(150, pty.SlavePath());
   LinkPort(120, other.SlavePath());
-  // The saved port is missing: the lowest listed port is chosen and written back.
-  WriteIni("[Настройки]\r\nПорт_подключения=COM7\r\n");
+  // No port saved yet: the lowest listed port is chosen and written.
   Create();
-  const QList<QAction*> items = frm->N5->actions();
+  QList<QAction*> items = frm->N5->actions();
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0]->text(), QStringLiteral("COM120"));
   EXPECT_EQ(items[1]->text(), QStringLiteral("COM150"));
@@ -323,6 +322,52 @@ TEST_F(SerialWindowTest, PortChoiceAndSettings) {
   EXPECT_EQ(Panel(0), QStringLiteral("COM150"));
   EXPECT_TRUE(ReadFile(paths.IniPath).contains("Порт_подключения=COM150"));
   EXPECT_TRUE(boxes.shown.empty());
+  frm->close();
+  frm.reset();
+
+  // The saved port's device is missing at start (an adapter not plugged in yet): the choice is kept,
+  // listed as absent in the order of the numbers, until the user picks another.
+  WriteIni("[Настройки]\r\nПорт_подключения=COM130\r\n");
+  Create();
+  items = frm->N5->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[1]->text(), QStringLiteral("COM130 (нет устройства)"));
+  EXPECT_TRUE(items[1]->isChecked());
+  EXPECT_EQ(frm->PortName, QStringLiteral("COM130"));
+  EXPECT_EQ(Panel(0), QStringLiteral("COM130"));
+  EXPECT_TRUE(ReadFile(paths.IniPath).contains("Порт_подключения=COM130"));
+  // Read from the moment its link appears, reading having been switched on before.
+  frm->N3Click();
+  PseudoTerminal late;
+  LinkPort(130, late.SlavePath());
+  line = &late;
+  WaitUntilPortRead();
+  frm->N3Click();
+  frm->NCOM1Click(items[0]);
+  EXPECT_TRUE(ReadFile(paths.IniPath).contains("Порт_подключения=COM120"));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SerialWindowTest, AFileInPlaceOfTheReportFolderSendsTheCycleToTheFallbackFolderAndReadingGoesOn) {
+  QFile blocker(paths.ReportDir.chopped(1));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  paths.FallbackReportDir = appDir + QStringLiteral("user data/Report/");
+  StartReading();
+  Status(0x04, 25, 26, 24);
+  const QString kept = paths.FallbackReportDir + QStringLiteral("2024.03.15 14.05.09.xls");
+  ASSERT_EQ(boxes.notices.size(), 1u) << "told at once, in a box that does not wait";
+  EXPECT_TRUE(boxes.notices[0].text.contains(paths.ReportDir)) << boxes.notices[0].text.toStdString();
+  EXPECT_TRUE(boxes.notices[0].text.contains(kept)) << boxes.notices[0].text.toStdString();
+  EXPECT_TRUE(Panel(3).contains(kept)) << Panel(3).toStdString();
+  Status(0x04, 26, 27, 25);
+  Status(0x00, 0, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));
+  EXPECT_TRUE(boxes.shown.back().text.contains(kept));
+  EXPECT_EQ(ReadFile(kept), QByteArray::fromStdString(std::string(ReportHeader) + "00:00\t25\t26\t24\r\n" +
+                                                      "00:00\t26\t27\t25\r\n" + DescriptionLine("")));
+  EXPECT_TRUE(QFile::exists(paths.FallbackReportDir + QStringLiteral("2024.03.15 14.05.09.json"))) << "the record beside it";
+  EXPECT_EQ(boxes.notices.size(), 1u);
 }
 
 TEST_F(SerialWindowTest, APortHeldByAnotherProgram) {

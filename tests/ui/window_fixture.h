@@ -44,6 +44,9 @@ class ScriptedBoxes : public MessageBoxes {
   void Inform(QWidget*, Icon icon, const QString& caption, const QString& text) override {
     shown.push_back({icon, caption, text});
   }
+  void Notify(QWidget*, Icon icon, const QString& caption, const QString& text) override {
+    notices.push_back({icon, caption, text});
+  }
   bool AskYesNo(QWidget*, const QString& caption, const QString& text) override {
     shown.push_back({Icon::Question, caption, text});
     if (const auto act = std::exchange(whileAsking, {})) act();
@@ -58,6 +61,7 @@ class ScriptedBoxes : public MessageBoxes {
     return n;
   }
   std::vector<Shown> shown;
+  std::vector<Shown> notices;  // the boxes shown without waiting
   std::deque<bool> answers;
   std::function<void()> whileAsking;
 };

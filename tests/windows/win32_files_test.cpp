@@ -54,11 +54,11 @@ TEST_F(Win32Files, AReportFileIsRenamedWhileOpenAndReplacesOneOfTheSameSecond) {
   const std::string path = folder + "/2024.03.15 14.05.09.xls";
   ReportWriter writer;
   ASSERT_TRUE(writer.Create(path, "header\r\n"));
-  ASSERT_TRUE(writer.Finish("first\r\n"));
+  ASSERT_TRUE(writer.Finish("first\r\n").wasOpen);
   ASSERT_TRUE(writer.Create(path, "header\r\n"));
   EXPECT_TRUE(writer.WriteIf([] { return true; }, "00:00\t1\t2\t3\r\n"));
   EXPECT_EQ(Read(path), "header\r\n00:00\t1\t2\t3\r\n") << "readable while it is being written";
-  ASSERT_TRUE(writer.Finish("second\r\n"));
+  ASSERT_TRUE(writer.Finish("second\r\n").wasOpen);
   EXPECT_EQ(Read(path), "header\r\n00:00\t1\t2\t3\r\nsecond\r\n");
   EXPECT_EQ(Entries(), 1u);
 }

@@ -1,0 +1,11 @@
+#pragma once
+// Writing a cycle's record so that it is there for good: read back whole and put on the disk, file
+// and folder entry, before anyone is told the cycle is saved.
+#include <filesystem>
+
+#include "record/cycle_record.h"
+
+// Writes the record at path (its folder created when missing), checks that the file reads back as
+// this record, and waits until it and its folder entry are on the disk. On failure nothing broken
+// is left at path (no empty or cut record) and the result is false.
+bool WriteDurableRecord(const std::filesystem::path& path, const CycleRecord& record);

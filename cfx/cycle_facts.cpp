@@ -1,6 +1,7 @@
 #include "cfx/cycle_facts.h"
 
 #include <QJsonObject>
+#include <cmath>
 
 #include "record/record_json.h"
 
@@ -44,7 +45,8 @@ CycleFacts CycleFactsFromRecord(const CycleRecord& record) {
   }
   if (const auto& window = record.processWindow) {
     facts.processWindow = window->windowName;
-    facts.pwi = window->pwi;
+    // As the record file keeps it (two decimals), so live and backfilled messages agree with it.
+    if (window->pwi) facts.pwi = std::round(*window->pwi * 100) / 100;
   }
   return facts;
 }

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "analysis/analysis_settings.h"
+#include "factory/factory_settings.h"
 #include "platform/command_line.h"
+#include "platform/computer_name.h"
 #include "platform/console_text.h"
 #include "platform/data_folder.h"
 #include "qc/qc_settings.h"
+#include "qc/traceability.h"
 #include "report_tool/report_tool.h"
 #include "spc/spc_command.h"
 #include "platform/system_files.h"
@@ -46,8 +49,13 @@ int main(int argc, char** argv) {
     std::cerr << "lorn-report: " << parsed.error << "\nПодробнее: lorn-report --help\n";
     return ExitUsage;
   }
-  const AnalysisSettings settings = LoadAnalysisSettings(dataDir.filePath("Param.ini").toStdString());
+  const std::string ini = dataDir.filePath("Param.ini").toStdString();
+  const AnalysisSettings settings = LoadAnalysisSettings(ini);
   const QualitySettings quality = LoadQualitySettings(Utf8Path(dataDir.absolutePath().toStdString()));
   if (parsed.args->command == ToolCommand::Spc) return RunSpcTool(*parsed.args, settings, std::cout, std::cerr, quality);
-  return RunReportTool(*parsed.args, settings, std::cout, std::cerr, quality);
+  ToolArgs toolArgs = *parsed.args;
+  // The messages name this oven as the window's link does.
+  const std::string ovenName = LoadTraceability(ini, ComputerName()).values.oven;
+  toolArgs.cfxHandle = LoadFactorySettings(ini, {}, ovenName).handle;
+  return RunReportTool(toolArgs, settings, std::cout, std::cerr, quality);
 }

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     QtMessageBoxes boxes;
     const std::unique_ptr<HidBackend> hid = NewSystemHidBackend();
     TMainFrm window(SetAppPaths(OwnPath(), QStringLiteral("Param.ini")),
-                    MainFrmServices{&boxes, hid.get(), [] { return NowLocalDateTime(); }, {}, {}, {}});
+                    MainFrmServices{&boxes, hid.get(), [] { return NowLocalDateTime(); }, {}, {}, {}, {}});
     instance->Listen([&window] { window.ShowInstance(); });
     const SessionEndWatch sessionEnd([&window] { window.EndSession(); });
     window.show();

@@ -1,5 +1,6 @@
 #include "report_tool/report_tool.h"
 
+#include <fstream>
 #include <algorithm>
 #include <system_error>
 
@@ -8,6 +9,7 @@
 #include "export/report_quality.h"
 #include "qc/window_store.h"
 #include "reports/report_names.h"
+#include "report_tool/cfx_backfill.h"
 #include "report_tool/report_conversion.h"
 #include "report_tool/list_writer.h"
 #include "report_tool/report_listing.h"
@@ -128,6 +130,28 @@ int Show(const ToolArgs& args, const AnalysisSettings& settings, const QualitySe
   const ReportAnalysis analysis = AnalyseReport(report.samples, args.target, settings);
   const ReportQuality quality = JudgeReport(report.samples, analysis, qualitySettings, window);
   out << (args.json ? ShowJson(args.target, report, analysis, quality) : ShowText(report, analysis, quality));
+  return ExitDone;
+}
+
+int Cfx(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+  std::ofstream file;
+  if (args.output) {
+    file.open(*args.output, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      Complain(err, *args.output, "не удается записать файл");
+      return ExitFileFailed;
+    }
+  }
+  const std::optional<int> cycles =
+      WriteCfxBackfill(args.target, args.since, CfxEndpoint{args.cfxHandle}, args.output ? file : out);
+  if (!cycles) {
+    Complain(err, args.target, "нет такой папки");
+    return ExitFileFailed;
+  }
+  if (args.output && !file.flush()) {
+    Complain(err, *args.output, "не удается записать файл");
+    return ExitFileFailed;
+  }
   return ExitDone;
 }
 

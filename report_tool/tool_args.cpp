@@ -1,6 +1,7 @@
 #include "report_tool/tool_args.h"
 
 #include "platform/system_files.h"
+#include "report_tool/cfx_backfill.h"
 #include "qc/process_window.h"
 
 const char ToolUsage[] =
@@ -22,6 +23,9 @@ const char ToolUsage[] =
     "                                         график в PNG или данные в CSV\n"
     "  lorn-report pdf|png|csv --all ПАПКА [-o ПАПКА_ВЫХОДА]\n"
     "                                         то же для всех отчетов папки\n"
+    "  lorn-report cfx ПАПКА [--since ДАТА] [-o ФАЙЛ]\n"
+    "                                         сообщения IPC-CFX записанных циклов, по одному\n"
+    "                                         JSON в строке, с ДАТЫ (2024-03-15 или 2024-03-15T14:05)\n"
     "\n"
     "Без ПАПКИ list берет папку Report монитора: рядом с программой, а у установленной -\n"
     "в ~/.local/share/lorn. Без -o файл ложится рядом с отчетом\n"
@@ -40,6 +44,7 @@ std::optional<ToolCommand> CommandNamed(const std::string& name) {
   if (name == "png") return ToolCommand::Png;
   if (name == "csv") return ToolCommand::Csv;
   if (name == "spc") return ToolCommand::Spc;
+  if (name == "cfx") return ToolCommand::Cfx;
   if (name == "help" || name == "--help" || name == "-h") return ToolCommand::Help;
   return std::nullopt;
 }
@@ -99,6 +104,10 @@ ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
     } else if (a == "-o" || a == "--output") {
       if (++i == args.size()) return Usage(a + ": не указан выход");
       parsed.output = Utf8Path(args[i]);
+    } else if (a == "--since") {
+      if (++i == args.size()) return Usage(a + ": не указана дата");
+      parsed.since = BackfillDate(args[i]);
+      if (!parsed.since) return Usage(a + ": не дата: " + args[i]);
     } else if (IsQualityOption(a)) {
       if (++i == args.size()) return Usage(a + ": не указано значение");
       if (std::string error = TakeQualityOption(a, args[i], parsed); !error.empty()) return Usage(error);
@@ -112,8 +121,10 @@ ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
   const bool converts = parsed.command == ToolCommand::Pdf || parsed.command == ToolCommand::Png ||
                         parsed.command == ToolCommand::Csv;
   if (parsed.command == ToolCommand::Help) return ParsedArgs{parsed, {}};
-  if (parsed.json && converts) return Usage("--json только для list, show и spc");
-  if ((parsed.all || parsed.output) && !converts) return Usage("--all и -o только для pdf, png и csv");
+  const bool cfx = parsed.command == ToolCommand::Cfx;
+  if (parsed.json && (converts || cfx)) return Usage("--json только для list, show и spc");
+  if (parsed.since && !cfx) return Usage("--since только для cfx");
+  if ((parsed.all && !converts) || (parsed.output && !converts && !cfx)) return Usage("--all и -o только для pdf, png и csv");
   const ListFilter& f = parsed.filter;
   const bool spc = parsed.command == ToolCommand::Spc;
   if ((f.product || f.lot || f.oven || f.fromStamp || f.toStamp) && parsed.command != ToolCommand::List && !spc)

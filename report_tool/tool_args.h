@@ -7,7 +7,7 @@
 
 #include "report_tool/list_filter.h"
 
-enum class ToolCommand { Help, List, Show, Pdf, Png, Csv, Spc };
+enum class ToolCommand { Help, List, Show, Pdf, Png, Csv, Spc, Cfx };
 
 struct ToolArgs {
   ToolCommand command = ToolCommand::Help;
@@ -15,6 +15,8 @@ struct ToolArgs {
   bool all = false;              // conversions: every report of the folder target
   bool json = false;             // List, Show and Spc
   std::optional<std::filesystem::path> output;  // -o: a file, or a folder for --all
+  std::optional<double> since;   // Cfx: only cycles that started then or later (local days)
+  std::string cfxHandle;         // Cfx: the CFX handle of Param.ini's section "Фабрика"
   std::optional<std::string> limits;  // show and spc --limits: inline process-window limits, checked
   std::optional<std::string> window;  // show and spc --window: a stored process window's name
   ListFilter filter;                  // list and spc --product --lot --oven --from --to

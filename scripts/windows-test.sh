@@ -87,7 +87,7 @@ if [[ -z ${LORN_WINE_SKIP_SUITES:-} ]]; then
 step "Windows suites"
 mingw_runtime=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
 suites() {
-  WINEPATH="Z:$qt/bin;Z:${mingw_runtime[0]};Z:${mingw_runtime[1]}" QT_PLUGIN_PATH="Z:$qt/plugins" \
+  WINEPATH="Z:$qt/bin;Z:$(dirname "$qt")/proton-mingw/bin;Z:${mingw_runtime[0]};Z:${mingw_runtime[1]}" QT_PLUGIN_PATH="Z:$qt/plugins" \
     ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 "$@"
 }
 # Wine's desktop keeps the display (or none) of the process that started it, and lives while any

@@ -7,8 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1 qt=$2
+proton=$(dirname "$qt")/proton-mingw  # Qpid Proton, unpacked beside Qt by windows.sh
 objdump=x86_64-w64-mingw32-objdump
-search=("$qt/bin" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+search=("$qt/bin" "$proton/bin" /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
 
 # Copies the DLLs that $1 imports into $2, then theirs.
 copy_imports() {

@@ -8,17 +8,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-deps_archive=${MONITOR_WINDOWS_DEPS:-$root/../shared/windows/qt6.4.2-hidapi0.13.1-mingw64.tar.xz}
+# ../shared/windows beside the checkout; from a git worktree elsewhere, beside the main checkout.
+shared=$root/../shared/windows
+if [[ ! -d $shared ]] && common=$(git rev-parse --path-format=absolute --git-common-dir 2>/dev/null); then
+  shared=$(dirname "$common")/../shared/windows
+fi
+deps_archive=${MONITOR_WINDOWS_DEPS:-$shared/qt6.4.2-hidapi0.13.1-mingw64.tar.xz}
+proton_archive=${MONITOR_WINDOWS_PROTON:-$shared/qpid-proton0.37.0-mingw64.tar.xz}
 build=$root/build/windows
 deps=$root/build/windows-deps
 qt=$deps/qt6-mingw
+proton=$deps/proton-mingw  # Qpid Proton for the factory link (AMQP 1.0)
 jobs=${JOBS:-2}
 
 unpack_deps() {
   local stamp=$deps/.unpacked
-  if [[ ! -f $stamp || $deps_archive -nt $stamp ]]; then
+  if [[ ! -f $stamp || $deps_archive -nt $stamp || $proton_archive -nt $stamp || ! -d $proton ]]; then
     rm -rf "$deps" && mkdir -p "$deps"
     tar -xJf "$deps_archive" -C "$deps"
+    tar -xJf "$proton_archive" -C "$deps"
     # Qt's Russian texts, which the archive leaves out, where the test suites' Qt looks for them.
     mkdir -p "$qt/translations" && cp /usr/share/qt6/translations/qtbase_ru.qm "$qt/translations/"
     touch "$stamp"
@@ -31,7 +39,7 @@ configure_and_build() {
   if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$qt" \
+      -DCMAKE_PREFIX_PATH="$qt;$proton" -DCMAKE_FIND_ROOT_PATH="$qt;$proton" \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
       -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 \
       -DMONITOR_BUILD_BENCH=OFF >/dev/null

@@ -19,6 +19,8 @@
 #include "ui/paint_box.h"
 #include "ui/pictures.h"
 #include "ui/settings_keys.h"
+#include "factory/factory_publisher.h"
+#include "platform/system_files.h"
 
 TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
     : Recorder(Samples, *this, services.clock), Paths(paths), services_(std::move(services)) {
@@ -56,6 +58,7 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   ChooseSavedPort();
   ApplyInterfaceLevel();
   SetUpLinkWatch();
+  SetUpFactoryLink();
 
   for (int i : {8, 12, 13, 14, 15, 16, 17, 18}) Label[i]->clear();
   StatusPanel[2]->clear();
@@ -186,6 +189,10 @@ void TMainFrm::ShowLidOpen(bool open) {
 void TMainFrm::ShowGlyph(int glyphIndex) { SpeedButton1->setIcon(lampIcons_[glyphIndex]); }
 
 void TMainFrm::CycleStarted() {
+  // The lot was taken for this cycle when its recording began, just before.
+  const std::vector<std::string>& barcodes = cycleTraceability_.barcodes;
+  factory_->CycleStarted(Utf8Text(Utf8Path(Recorder.ReportPath()).filename()), Recorder.CycleStart(),
+                         barcodes.empty() ? std::string() : barcodes.front());
   Edit1->setReadOnly(false);
   ShowDescription(QString());
   ClearSelection();
@@ -213,8 +220,11 @@ void TMainFrm::AskPendingQuestions() {
   // the program ends by the system's request nobody answers: the reports are kept.
   if (askingQuestions_ || sessionEnding_) return;
   askingQuestions_ = true;
-  while (const auto question = Recorder.NextQuestion())
-    Recorder.AnswerQuestion(question->id, AskKeepReport(question->path));
+  while (const auto question = Recorder.NextQuestion()) {
+    const bool kept = AskKeepReport(question->path);
+    Recorder.AnswerQuestion(question->id, kept);
+    factory_->CycleAnswered(Utf8Text(Utf8Path(question->path).filename()), kept);
+  }
   askingQuestions_ = false;
 }
 

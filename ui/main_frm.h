@@ -43,6 +43,8 @@ class QPainter;
 class TOpnRep;
 class TAnalysisFrm;
 class Canvas;
+class FactoryPublisher;
+struct FactorySettings;
 struct ProfilePanel;
 
 // What the window uses of the system; tests put their own in.
@@ -58,6 +60,8 @@ struct MainFrmServices {
   // Monotonic time for the link indication and the samples' times (called on the reader's thread
   // too); empty: the steady clock.
   std::function<std::chrono::milliseconds()> steadyClock;
+  // The factory broker's credentials file; empty: the one in the user's settings folder.
+  std::filesystem::path credentialsPath;
 };
 
 class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
@@ -76,6 +80,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void SavePngClick();
   void SaveCsvClick();
   void AnalysisItemClick();
+  void FactoryItemClick();
   void ShowInstance();
   // The system ends the program (a signal, a logout, the console closed): the cycle being recorded
   // ends as if the controller had ended it, every report is kept (nobody is there to answer), the
@@ -115,6 +120,9 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
   QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
   TAnalysisFrm* AnalysisFrm = nullptr;  // the analysis window, made on first use
+  QAction* FactoryItem = nullptr;
+  QLabel* FactoryPanel = nullptr;       // the factory link's state; shown while the link is on
+  std::unique_ptr<FactoryPublisher> factory_;
   QActionGroup* PortGroup = nullptr;
 
  protected:
@@ -179,6 +187,11 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ShowLiveProfilePanel();  // the last live profile again, after a record's
   void CycleCollecting(bool recording);
 
+  // The factory link.
+  void SetUpFactoryLink();
+  void ApplyFactorySettings(const FactorySettings& settings);
+  void RefreshFactoryPanel();
+  std::filesystem::path CredentialsPath() const;
   // Quality: process windows, the lot in force and its place in each cycle's record.
   void CreateQualityItems();
   void ProcessWindowItemClick();
@@ -244,6 +257,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
   std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
   bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile
+  QTimer* heartbeatTimer_ = nullptr;
   Traceability cycleTraceability_;           // the lot in force when the current cycle started
   std::filesystem::path loadedReportPath_;   // the loaded report, while showingReport_
   QLabel* lotStatus_ = nullptr;              // the lot in force, at the status bar's right end

@@ -13,6 +13,7 @@
 #include "cycle/time_text.h"
 #include "platform/private_profile.h"
 #include "platform/system_files.h"
+#include "factory/factory_publisher.h"
 #include "record/cycle_record.h"
 #include "reports/report_names.h"
 #include "ui/logic/profile_panel.h"
@@ -121,6 +122,7 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
   AddQualityToRecord(record);
   record.interrupted = cycleInterrupted_;
   KeepRecord(reportPath, record);
+  factory_->CycleRecorded(record);
 }
 
 void TMainFrm::ReportDiscarded(const std::string& reportPath) {

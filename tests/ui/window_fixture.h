@@ -29,6 +29,7 @@
 #include "platform/serial_port.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tools/sim_frames.h"
+#include "platform/system_files.h"
 #include "ui/main_frm.h"
 
 // Records every box; answers the questions from a queue (Yes when it is empty). whileAsking, when
@@ -120,7 +121,8 @@ class WindowTest : public ::testing::Test {
     MessageBoxes* shownBoxes = realBoxes ? realBoxes : &boxes;
     frm = std::make_unique<TMainFrm>(
         paths, MainFrmServices{shownBoxes, &hid, [this] { return now.load(); }, probe, askSavePath,
-                               [this] { return std::chrono::milliseconds(steadyMs.load()); }});
+                               [this] { return std::chrono::milliseconds(steadyMs.load()); },
+                               Utf8Path((appDir + QStringLiteral("factory-credentials")).toStdString())});
     frm->Link.ReopenInterval = std::chrono::milliseconds(20);  // a lost port is looked for often
     frm->show();
   }

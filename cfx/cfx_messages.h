@@ -1,0 +1,38 @@
+#pragma once
+// The messages this endpoint publishes: at a cycle's start WorkStarted; at its end UnitsProcessed
+// (with a ReflowProfilingProcessData) and WorkCompleted; Heartbeat at a set period;
+// EndpointConnected when the link starts. A cycle's messages take their UniqueIDs and
+// TransactionID from the endpoint's handle and the cycle's stamp, so the same cycle published
+// again (a backfill) carries the same identifiers and a consumer can drop the duplicates.
+#include <string>
+#include <vector>
+
+#include "cfx/cfx_envelope.h"
+#include "cfx/cycle_facts.h"
+
+struct CfxEndpoint {
+  std::string handle;        // this endpoint's CFX handle, the envelopes' Source
+  int heartbeatSeconds = 300;
+};
+
+inline constexpr char WorkStartedName[] = "CFX.Production.WorkStarted";
+inline constexpr char UnitsProcessedName[] = "CFX.Production.Processing.UnitsProcessed";
+inline constexpr char WorkCompletedName[] = "CFX.Production.WorkCompleted";
+inline constexpr char HeartbeatName[] = "CFX.Heartbeat";
+inline constexpr char EndpointConnectedName[] = "CFX.EndpointConnected";
+
+QUuid CycleTransactionId(const CfxEndpoint& endpoint, const std::string& stamp);
+
+// startDateTime: local date-time in days; primaryIdentifier: the board's barcode, "" for none.
+CfxMessage WorkStartedMessage(const CfxEndpoint& endpoint, const std::string& stamp, double startDateTime,
+                              const std::string& primaryIdentifier);
+// UnitsProcessed, then WorkCompleted.
+std::vector<CfxMessage> CycleEndMessages(const CfxEndpoint& endpoint, const CycleFacts& facts);
+// All three of a cycle, in the order they are sent: for a backfill.
+std::vector<CfxMessage> CycleMessages(const CfxEndpoint& endpoint, const CycleFacts& facts);
+
+CfxMessage HeartbeatMessage(const CfxEndpoint& endpoint, double nowDateTime);
+CfxMessage EndpointConnectedMessage(const CfxEndpoint& endpoint, double nowDateTime);
+
+// "00:05:00": a period as .NET writes a TimeSpan.
+QString TimeSpanText(int seconds);

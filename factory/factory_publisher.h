@@ -1,0 +1,56 @@
+#pragma once
+// What the program tells the factory and when: WorkStarted at a cycle's start; UnitsProcessed and
+// WorkCompleted once its record is written (a cycle answered "Нет" too, unless the settings say
+// otherwise: the board went through the oven either way); a Heartbeat when asked; EndpointConnected
+// whenever the link is (re)started. Every message goes to the outbox first and the link sends it
+// from there; while the link is off nothing is written. Runs on the caller's thread and never
+// waits for the broker.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "cfx/cfx_messages.h"
+#include "factory/factory_settings.h"
+#include "factory_link/factory_link.h"
+#include "outbox/outbox.h"
+
+inline constexpr std::uintmax_t OutboxBound = 64u << 20;  // about 40 000 cycles' messages
+
+class FactoryPublisher {
+ public:
+  using LinkMaker = std::function<std::unique_ptr<FactoryLink>(std::shared_ptr<Outbox>)>;
+  // clock: local date-time in days.
+  FactoryPublisher(std::filesystem::path outboxFolder, LinkMaker makeLink, std::function<double()> clock);
+  ~FactoryPublisher();
+
+  // Starts, restarts (settings changed) or stops the link.
+  void Apply(const FactorySettings& settings);
+  const FactorySettings& Settings() const { return settings_; }
+  bool Enabled() const { return link_ != nullptr; }
+
+  // reportFileName: the cycle's report, "<stamp>.xls", as its record will name it; primaryBarcode:
+  // the first of the boards' barcodes the cycle's record will carry, "" when none.
+  void CycleStarted(const std::string& reportFileName, double startDateTime, const std::string& primaryBarcode);
+  void CycleRecorded(const CycleRecord& record);
+  // The operator's answer about keeping a report: a cycle held back for it goes out or is dropped.
+  void CycleAnswered(const std::string& reportName, bool kept);
+  void Heartbeat();
+
+  FactoryLinkStatus Status() const;
+  // Whether the last message could not be written to the outbox (a full disk, a folder refused).
+  bool WriteFailed() const { return writeFailed_; }
+
+ private:
+  void Put(OutboxKind kind, const CfxMessage& message);
+  void Publish(const CycleRecord& record);
+  CfxEndpoint Endpoint() const { return {settings_.handle, settings_.heartbeatSeconds}; }
+
+  std::shared_ptr<Outbox> outbox_;
+  LinkMaker makeLink_;
+  std::function<double()> clock_;
+  FactorySettings settings_;
+  std::unique_ptr<FactoryLink> link_;
+  std::optional<CycleRecord> held_;  // a finished cycle waiting for the operator's answer
+  bool writeFailed_ = false;
+};

@@ -1,0 +1,64 @@
+#!/usr/bin/python3
+# Reads the messages waiting on a RabbitMQ queue over AMQP 1.0 (Debian's python3-qpid-proton) and
+# checks each is an IPC-CFX message as the IPC-CFX SDK sends one: a UTF-8 JSON envelope in the
+# body, its content type, subject and cfx-* application properties agreeing with the envelope.
+# Prints one JSON line per message: {"properties", "subject", "contentType", "durable", "envelope"};
+# a message that fails a check ends the run with status 1 and the reason.
+#   cfx_consumer.py URL QUEUE COUNT [SECONDS]   stops after COUNT messages, or SECONDS (10) without one
+import json
+import sys
+
+from proton import Timeout
+from proton.utils import BlockingConnection
+
+ENVELOPE_KEYS = {"MessageName", "Version", "TimeStamp", "UniqueID", "Source", "Target", "RequestID", "MessageBody"}
+
+
+def check(message):
+    body = message.body
+    if not isinstance(body, (bytes, memoryview)):
+        raise ValueError("body is not binary: %r" % type(body))
+    envelope = json.loads(bytes(body).decode("utf-8"))
+    if set(envelope) != ENVELOPE_KEYS:
+        raise ValueError("envelope keys %s" % sorted(envelope))
+    name = envelope["MessageName"]
+    if not envelope["MessageBody"].get("$type", "").startswith(name + ", "):
+        raise ValueError("body $type %r for %s" % (envelope["MessageBody"].get("$type"), name))
+    props = message.properties or {}
+    expected = {"cfx-topic": name.rsplit(".", 1)[0], "cfx-message": name, "cfx-handle": envelope["Source"]}
+    for key, value in expected.items():
+        if props.get(key) != value:
+            raise ValueError("%s is %r, not %r" % (key, props.get(key), value))
+    if message.subject != envelope["Source"] + "." + name:
+        raise ValueError("subject %r" % message.subject)
+    if message.content_type != 'application/json; charset="utf-8"':
+        raise ValueError("content type %r" % message.content_type)
+    return {"properties": props, "subject": message.subject, "contentType": message.content_type,
+            "durable": bool(message.durable), "envelope": envelope}
+
+
+def main():
+    url, queue, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 10
+    connection = BlockingConnection(url, allowed_mechs="ANONYMOUS", timeout=30)
+    receiver = connection.create_receiver(queue, credit=count)
+    try:
+        for _ in range(count):
+            try:
+                message = receiver.receive(timeout=seconds)
+            except Timeout:
+                break
+            try:
+                line = check(message)
+            except (ValueError, KeyError, AttributeError, json.JSONDecodeError) as error:
+                print("not a CFX message: %s" % error, file=sys.stderr)
+                return 1
+            receiver.accept()
+            print(json.dumps(line, ensure_ascii=False), flush=True)
+    finally:
+        connection.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

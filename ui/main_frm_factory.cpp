@@ -1,0 +1,79 @@
+// The factory link in the window: the item "Связь с фабрикой…" of the menu "Качество", the state
+// in a status bar panel of its own (shown only while the link is on), the heartbeat timer, and the
+// cycle's start, record and answer handed to the publisher.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "factory/dialog/factory_link_dialog.h"
+#include "factory/factory_publisher.h"
+#include "factory_link/amqp_link.h"
+#include "platform/computer_name.h"
+#include "platform/qt/message_boxes.h"
+#include "platform/system_files.h"
+#include "qc/traceability.h"
+#include "ui/main_frm.h"
+
+namespace {
+constexpr int FactoryPollMs = 1000;
+}
+
+void TMainFrm::SetUpFactoryLink() {
+  factory_ = std::make_unique<FactoryPublisher>(
+      Utf8Path(Paths.DataDir.toStdString()) / "cfx-outbox",
+      [](std::shared_ptr<Outbox> outbox) { return MakeAmqpLink(std::move(outbox)); }, services_.clock);
+  FactoryItem = QualityMenu->addAction(QStringLiteral("Связь с фабрикой…"));
+  FactoryItem->setStatusTip(QStringLiteral("Отправка циклов на фабрику: брокер, адрес, имя CFX"));
+  connect(FactoryItem, &QAction::triggered, this, [this] { FactoryItemClick(); });
+
+  FactoryPanel = new QLabel(statusBar());
+  FactoryPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  FactoryPanel->hide();
+  statusBar()->addPermanentWidget(FactoryPanel);
+  auto* poll = new QTimer(this);
+  connect(poll, &QTimer::timeout, this, [this] { RefreshFactoryPanel(); });
+  poll->start(FactoryPollMs);
+  heartbeatTimer_ = new QTimer(this);
+  connect(heartbeatTimer_, &QTimer::timeout, this, [this] { factory_->Heartbeat(); });
+
+  const std::string ini = Paths.IniPath.toStdString();
+  ApplyFactorySettings(LoadFactorySettings(ini, CredentialsPath(), LoadTraceability(ini, ComputerName()).values.oven));
+}
+
+std::filesystem::path TMainFrm::CredentialsPath() const {
+  return services_.credentialsPath.empty() ? DefaultCredentialsPath() : services_.credentialsPath;
+}
+
+void TMainFrm::ApplyFactorySettings(const FactorySettings& settings) {
+  factory_->Apply(settings);
+  heartbeatTimer_->stop();
+  if (settings.enabled && settings.heartbeatSeconds > 0) heartbeatTimer_->start(settings.heartbeatSeconds * 1000);
+  RefreshFactoryPanel();
+}
+
+void TMainFrm::FactoryItemClick() {
+  TFactoryLinkDlg dialog(this, factory_->Settings(), [this] {
+    return DescribeLinkStatus(factory_->Status(), factory_->WriteFailed());
+  });
+  if (dialog.exec() != QDialog::Accepted) return;
+  const FactorySettings settings = dialog.Settings();
+  if (!SaveFactorySettings(Paths.IniPath.toStdString(), CredentialsPath(), settings))
+    services_.boxes->Inform(this, MessageBoxes::Icon::Error, QStringLiteral("Связь с фабрикой"),
+                           QStringLiteral("Не удается сохранить настройки."));
+  ApplyFactorySettings(settings);
+}
+
+void TMainFrm::RefreshFactoryPanel() {
+  FactoryPanel->setVisible(factory_->Enabled());
+  if (!factory_->Enabled()) return;
+  const LinkStatusText shown = DescribeLinkStatus(factory_->Status(), factory_->WriteFailed());
+  FactoryPanel->setText(QString::fromStdString(shown.text));
+  FactoryPanel->setToolTip(QString::fromStdString(shown.hint));
+  FactoryPanel->setStatusTip(QString::fromStdString(shown.hint));
+  FactoryPanel->setAutoFillBackground(shown.level != LinkStatusLevel::Quiet);
+  QPalette palette = FactoryPanel->palette();
+  palette.setColor(QPalette::Window, shown.level == LinkStatusLevel::Fault ? QColor(255, 140, 140) : QColor(255, 210, 90));
+  FactoryPanel->setPalette(palette);
+}

@@ -43,6 +43,7 @@ double MsSince(Clock::time_point from, Clock::time_point to) {
 class TimedBoxes : public MessageBoxes {
  public:
   void Inform(QWidget*, Icon, const QString&, const QString&) override {}
+  void Notify(QWidget*, Icon, const QString&, const QString&) override {}
   bool AskYesNo(QWidget*, const QString&, const QString&) override {
     askedAt = Clock::now();
     asked = true;

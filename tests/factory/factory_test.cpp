@@ -50,9 +50,11 @@ TEST_F(FactoryTest, SettingsDefaultsAndRoundTripWithThePasswordKeptApart) {
   EXPECT_NE(ini.find("Брокер=amqp://mes:5672"), std::string::npos);
   EXPECT_EQ(ini.find("s3cret"), std::string::npos);
   EXPECT_EQ(ini.find("oven1"), std::string::npos);
+#ifndef _WIN32  // on Windows the file's privacy is its folder's, in the user's own profile
   struct stat st {};
   ASSERT_EQ(::stat(Credentials().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 
   s.user.clear();  // back to ANONYMOUS: no credentials file left
   ASSERT_TRUE(SaveFactorySettings(Ini(), Credentials(), s));

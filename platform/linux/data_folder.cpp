@@ -31,12 +31,3 @@ fs::path UserDataFolder() {
   const fs::path home = UserDataHome(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   return home.empty() ? fs::path() : home / "lorn";
 }
-
-fs::path DataFolder(const fs::path& programFolder) {
-  if (ProgramFolderWritable(programFolder)) return programFolder;
-  const fs::path folder = UserDataFolder();
-  if (folder.empty()) return programFolder;
-  std::error_code ignored;  // a folder that cannot be made fails later like any unwritable one
-  fs::create_directories(folder, ignored);
-  return folder;
-}

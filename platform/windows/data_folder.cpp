@@ -57,12 +57,3 @@ fs::path UserDataFolder() {
   const fs::path home = KnownFolder(FOLDERID_LocalAppData);
   return home.empty() ? fs::path() : home / L"ЛОРН";
 }
-
-fs::path DataFolder(const fs::path& programFolder) {
-  if (ProgramFolderWritable(programFolder)) return programFolder;
-  const fs::path folder = UserDataFolder();
-  if (folder.empty()) return programFolder;
-  std::error_code ignored;  // a folder that cannot be made fails later like any unwritable one
-  fs::create_directories(folder, ignored);
-  return folder;
-}

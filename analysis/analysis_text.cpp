@@ -22,6 +22,7 @@ std::string CheckName(CheckKind kind, const std::string& channel, const std::opt
     case CheckKind::DryingTime: return "Время сушки " + channel;
     case CheckKind::HeatingRate: return "Скорость нагрева " + channel;
     case CheckKind::CoolingRate: return "Скорость охлаждения " + channel;
+    case CheckKind::ReferenceDeviation: return "Отклонение " + channel + " от эталона";
   }
   return {};
 }
@@ -29,7 +30,8 @@ std::string CheckName(CheckKind kind, const std::string& channel, const std::opt
 std::string CheckValue(CheckKind kind, double v) {
   switch (kind) {
     case CheckKind::PeakReached:
-    case CheckKind::PeakNotOver: return Degrees(v);
+    case CheckKind::PeakNotOver:
+    case CheckKind::ReferenceDeviation: return Degrees(v);
     case CheckKind::HeatingRate:
     case CheckKind::CoolingRate: return Rate(v);
     default: return Seconds(v);
@@ -77,7 +79,9 @@ std::string VerdictText(Verdict verdict) {
 
 std::string OverallVerdictText(const CycleAnalysis& a) {
   if (!a.metrics) return "Нет данных цикла";
-  if (!a.profile) return "Соответствие профилю оценить нельзя: профиль не получен";
+  if (!a.profile)
+    return a.verdict == Verdict::Fail ? "Отклонение от эталона выше предела; соответствие профилю оценить нельзя"
+                                      : "Соответствие профилю оценить нельзя: профиль не получен";
   switch (a.verdict) {
     case Verdict::Pass: return "Соответствует профилю";
     case Verdict::Fail: return "Не соответствует профилю";

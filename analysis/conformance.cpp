@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-namespace {
 // Values come rounded from the metrics; limits are rounded the same way, so the comparison is the
 // one a reader of the record would make.
 Check JudgeCheck(CheckKind kind, std::optional<double> value, double limit, bool atLeast, bool running) {
@@ -17,6 +16,7 @@ Check JudgeCheck(CheckKind kind, std::optional<double> value, double limit, bool
   return c;
 }
 
+namespace {
 // The heating limit of an accelerated profile: its fastest own rate (°C/min) plus the tolerance;
 // the general limit when the profile gives no rate.
 double AcceleratedHeatingLimit(const ThermalProfile& p, const ConformanceSettings& s) {
@@ -77,4 +77,10 @@ CycleAnalysis AnalyseCycle(const CycleData& cycle, const AnalysisSettings& setti
   if (a.metrics && a.profile) a.checks = CheckConformance(*a.profile, *a.metrics, settings.conformance, cycle.running);
   a.verdict = OverallVerdict(a.checks);
   return a;
+}
+
+void AddCheck(CycleAnalysis& analysis, const Check& check) {
+  analysis.checks.push_back(check);
+  if (analysis.profile) analysis.verdict = OverallVerdict(analysis.checks);
+  else if (check.verdict == Verdict::Fail) analysis.verdict = Verdict::Fail;
 }

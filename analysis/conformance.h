@@ -17,6 +17,7 @@ enum class CheckKind {
   DryingTime,        // drying: time at or above Tс − band ≥ tс − time tolerance
   HeatingRate,       // max heating rate ≤ limit (the accelerated profile's own rates when it gives them)
   CoolingRate,       // max cooling rate ≤ limit
+  ReferenceDeviation,  // largest |ΔT| from the reference run ≤ limit (measured outside the analysis)
 };
 
 struct Check {
@@ -58,6 +59,15 @@ struct CycleAnalysis {
 // reached, a maximum (rate, overheat) fails once it is exceeded, and neither is decided earlier.
 std::vector<Check> CheckConformance(const ThermalProfile& profile, const CycleMetrics& metrics,
                                     const ConformanceSettings& settings, bool running = false);
+// One check of a value against its limit, rounded as the record keeps them (seconds for the hold
+// times, hundredths otherwise), pending while running as CheckConformance says.
+Check JudgeCheck(CheckKind kind, std::optional<double> value, double limit, bool atLeast, bool running = false);
+
+// Adds a check measured outside the analysis (the deviation from a reference run) and counts it in
+// the verdict. Without a profile the verdict stays as it was unless the check fails: a passing
+// deviation alone does not say that the cycle met a profile nobody saw.
+void AddCheck(CycleAnalysis& analysis, const Check& check);
+
 // Fail when any check fails; otherwise Pending when one is pending, Unknown when there is none or
 // one could not be measured, Pass when all pass.
 Verdict OverallVerdict(const std::vector<Check>& checks);

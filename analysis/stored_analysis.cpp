@@ -25,6 +25,10 @@ StoredCycleAnalysis AnalyseStoredCycle(const LStorage& table, const std::optiona
     result.analysis = std::move(today);
     return result;
   }
+  // A deviation from a reference run was measured against a curve the report does not hold: today's
+  // answer takes it as recorded.
+  for (const Check& check : recorded->analysis.checks)
+    if (check.kind == CheckKind::ReferenceDeviation) AddCheck(today, check);
   result.basis = exactTimes ? AnalysisBasis::ExactTimes : AnalysisBasis::RecordReportTimes;
   result.analysis = recorded->analysis;
   if (today != recorded->analysis) result.today = std::move(today);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chart/profile_lines.h"
+#include "chart/reference_curve.h"
 #include "cycle/time_text.h"
 
 namespace {
@@ -50,6 +51,7 @@ std::optional<int> TemperatureChart::PaintBox3Paint(Canvas& canvas, Color faceCo
   DrawTemperatureAxis(canvas);
   DrawTimeAxis(canvas);
   DrawProfileLines(canvas, state_, profileLines);
+  if (reference_) DrawReferenceCurve(canvas, state_, samples_, scrollBar1_.Position(), *reference_);
   return DrawCurves(canvas);
 }
 

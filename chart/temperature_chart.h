@@ -11,6 +11,7 @@
 #include "analysis/thermal_profile.h"
 #include "chart/chart_state.h"
 #include "chart/scroll_bar.h"
+#include "qc/reference_run.h"
 
 class TemperatureChart {
  public:
@@ -21,7 +22,11 @@ class TemperatureChart {
   // Panel1Resize again; the outer call then carries on at the new position.
   void Panel1Resize();
 
-  // Draws axes, grid, the profile lines (dashed), cursor line and curves, in that order, so no
+  // The reference run's curve drawn under the curves (on the cycle's clock, see reference_curve.h),
+  // or none. The window owns it and keeps it alive while it is set.
+  void SetReferenceCurve(const std::vector<CurvePoint>* curve) { reference_ = curve; }
+
+  // Draws axes, grid, the profile lines and reference curve (dashed), cursor line and curves, in that order, so no
   // mark hides a curve; the axis labels stand on faceColor, the colour the box shows behind the
   // chart. Returns Label6's left edge in Panel1's coordinates (the box starts at x = 22 there)
   // beside the cursor line, or nullopt when no row is selected and Label6 is to be hidden.
@@ -35,4 +40,5 @@ class TemperatureChart {
   ChartState& state_;
   const LStorage& samples_;
   ScrollBar& scrollBar1_;
+  const std::vector<CurvePoint>* reference_ = nullptr;
 };

@@ -2,10 +2,11 @@
 
 #include "analysis/stored_analysis.h"
 #include "qc/quality_text.h"
+#include "qc/reference_text.h"
 
 ReportQuality QualityOfRecord(const std::optional<CycleRecord>& record) {
   if (!record) return {};
-  return {record->traceability, record->processWindow, record->processWindow.has_value()};
+  return {record->traceability, record->processWindow, record->processWindow.has_value(), record->reference};
 }
 
 ReportQuality JudgeReport(const LStorage& samples, const ReportAnalysis& analysis, const QualitySettings& settings,
@@ -27,6 +28,8 @@ std::vector<std::string> QualityLines(const ReportQuality& quality) {
     const std::vector<std::string> block = WindowJudgementLines(*quality.judgement);
     lines.insert(lines.end(), block.begin(), block.end());
   }
+  if (quality.reference)
+    for (std::string& line : ReferenceLines(*quality.reference)) lines.push_back(std::move(line));
   return lines;
 }
 
@@ -35,5 +38,7 @@ CsvMetadata QualityMetadata(const ReportQuality& quality) {
   if (quality.traceability) facts = TraceabilityFacts(*quality.traceability);
   if (quality.judgement)
     for (auto& fact : WindowJudgementFacts(*quality.judgement)) facts.push_back(std::move(fact));
+  if (quality.reference)
+    for (auto& fact : ReferenceFacts(*quality.reference)) facts.push_back(std::move(fact));
   return facts;
 }

@@ -15,6 +15,7 @@ struct ReportQuality {
   std::optional<Traceability> traceability;  // the record's
   std::optional<WindowJudgement> judgement;  // none: no window given and none in the record
   bool fromRecord = false;                   // the judgement is the record's, made when the cycle ended
+  std::optional<ReferenceComparison> reference;  // the record's deviation from its reference run
 };
 
 // What a record holds: its lot and judgement (none without a record).
@@ -23,7 +24,7 @@ ReportQuality QualityOfRecord(const std::optional<CycleRecord>& record);
 ReportQuality JudgeReport(const LStorage& samples, const ReportAnalysis& analysis, const QualitySettings& settings,
                           const std::optional<ProcessWindow>& window = std::nullopt);
 
-// The lines after the analysis: the lot's facts, then the window's block.
+// The lines after the analysis: the lot's facts, the window's block, then the reference's.
 std::vector<std::string> QualityLines(const ReportQuality& quality);
-// The CSV head's facts: the lot's, then the window's.
+// The CSV head's facts: the lot's, the window's, then the reference's.
 CsvMetadata QualityMetadata(const ReportQuality& quality);

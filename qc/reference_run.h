@@ -23,6 +23,7 @@ struct ReferenceDeviation {
   double maxAtSeconds = 0;  // on the cycle's own time
   double rmsDelta = 0;      // °C
   double commonSeconds = 0; // length of the span both curves cover
+  friend bool operator==(const ReferenceDeviation&, const ReferenceDeviation&) = default;
 };
 
 // The time at which the curve first rises to `threshold` or above, interpolated between samples and

@@ -8,6 +8,7 @@
 #include "platform/system_files.h"
 #include "record/quality_json.h"
 #include "record/record_json.h"
+#include "record/reference_json.h"
 
 namespace {
 constexpr const char* FormatName = "lorn-cycle-record";
@@ -95,6 +96,7 @@ std::string CycleRecordToJson(const CycleRecord& r) {
   };
   if (r.traceability) PutTraceability(o, *r.traceability);
   if (r.processWindow) o.insert("processWindow", WindowJudgementToJson(*r.processWindow));
+  if (r.reference) o.insert("reference", ReferenceComparisonToJson(*r.reference));
   return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
 
@@ -130,6 +132,7 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
   ConformanceFromJson(o.value("conformance").toObject(), r.analysis);
   r.traceability = TraceabilityFromJson(o);
   r.processWindow = WindowJudgementFromJson(o.value("processWindow"));
+  r.reference = ReferenceComparisonFromJson(o.value("reference"));
   r.interrupted = o.value("interrupted").toBool(false);
   return r;
 }

@@ -11,6 +11,7 @@
 #include "analysis/conformance.h"
 #include "analysis/cycle_data.h"
 #include "analysis/stored_analysis.h"
+#include "qc/reference_deviation.h"
 #include "qc/traceability.h"
 #include "qc/window_judgement.h"
 
@@ -32,6 +33,7 @@ struct CycleRecord {
   CycleAnalysis analysis;             // metrics (with the intervals without frames), checks, verdict
   std::optional<Traceability> traceability;     // the lot in force at the start; none in older records
   std::optional<WindowJudgement> processWindow;  // against the window in force at the end, as it was then
+  std::optional<ReferenceComparison> reference;  // the reference run in force at the end and the deviation from it
   bool interrupted = false;           // ended by the program's own end (a signal, a logout), not by the controller
 };
 

@@ -36,7 +36,7 @@ const std::pair<CheckKind, const char*> CheckNames[] = {
     {CheckKind::PeakReached, "peakReached"}, {CheckKind::PeakNotOver, "peakNotOver"},
     {CheckKind::TimeAboveMelting, "timeAboveMelting"}, {CheckKind::Soak, "soak"},
     {CheckKind::DryingTime, "dryingTime"}, {CheckKind::HeatingRate, "heatingRate"},
-    {CheckKind::CoolingRate, "coolingRate"},
+    {CheckKind::CoolingRate, "coolingRate"}, {CheckKind::ReferenceDeviation, "referenceDeviation"},
 };
 
 const std::pair<Verdict, const char*> VerdictNames[] = {

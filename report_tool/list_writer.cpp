@@ -135,6 +135,8 @@ void ListWriter::AddQualityJson(const ListedQuality& q) {
   text_ += ", \"processVerdict\": ";
   if (q.processVerdict) AppendJsonString(text_, VerdictJsonName(*q.processVerdict));
   else text_ += "null";
+  text_ += ", \"referenceMaxDelta\": ";
+  AppendJsonNumber(text_, q.referenceMaxDelta.value_or(NAN));
 }
 
 void ListWriter::AddText(const ReportEntry& entry) {

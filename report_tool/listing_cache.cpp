@@ -12,7 +12,8 @@
 // length and the bytes. An entry: the file name, the report's version, a byte of flags (which
 // optional parts follow), the description, the record's version, the duration (a double's bits)
 // and the verdict (a byte), then a byte of flags of the quality fields and those that are there:
-// oven, product, lot and operator (texts), PWI (a double's bits), the process verdict (a byte).
+// oven, product, lot and operator (texts), PWI (a double's bits), the process verdict (a byte), the largest deviation
+// from the reference run (a double's bits).
 // Last comes a 64-bit FNV-1a checksum of all bytes before it: a cache changed in any single byte (a
 // flipped bit on the medium, a stray write) is no cache.
 
@@ -20,13 +21,13 @@ namespace {
 
 constexpr std::string_view Magic = "LORNLIST";
 constexpr std::string_view EndMark = "END.";
-constexpr std::uint32_t FormatNumber = 3;
+constexpr std::uint32_t FormatNumber = 4;
 constexpr std::size_t ChecksumBytes = 8;
 // A cache takes about a hundred bytes a report; anything far larger is not one of ours.
 constexpr std::uint64_t LargestCacheBytes = 256u << 20;
 
 constexpr unsigned HasRecord = 1, HasDuration = 2, HasVerdict = 4, CutOff = 8, NotReport = 16, AllFlags = 31;  // flags
-constexpr unsigned HasPwi = 16, HasProcessVerdict = 32, AllQualityFlags = 63;  // quality flags; texts 1..8
+constexpr unsigned HasPwi = 16, HasProcessVerdict = 32, HasReferenceMaxDelta = 64, AllQualityFlags = 127;  // quality flags; texts 1..8
 
 std::optional<std::string> ListedQuality::*const QualityTexts[] = {&ListedQuality::oven, &ListedQuality::product,
                                                                    &ListedQuality::lot, &ListedQuality::operatorName};
@@ -148,6 +149,10 @@ void ReadFacts(Reader& in, ListingFacts& facts) {
     if (!std::isfinite(*facts.quality.pwi)) in.Fail();
   }
   if (quality & HasProcessVerdict) facts.quality.processVerdict = in.VerdictByte();
+  if (quality & HasReferenceMaxDelta) {
+    facts.quality.referenceMaxDelta = in.Double();
+    if (!std::isfinite(*facts.quality.referenceMaxDelta)) in.Fail();
+  }
 }
 
 void WriteEntry(std::string& out, std::string_view fileName, const ListingFacts& facts) {
@@ -162,13 +167,15 @@ void WriteEntry(std::string& out, std::string_view fileName, const ListingFacts&
   if (facts.durationSeconds) w.Double(*facts.durationSeconds);
   if (facts.verdict) w.Number(static_cast<std::uint64_t>(*facts.verdict), 1);
   const ListedQuality& q = facts.quality;
-  unsigned quality = (q.pwi ? HasPwi : 0) | (q.processVerdict ? HasProcessVerdict : 0);
+  unsigned quality = (q.pwi ? HasPwi : 0) | (q.processVerdict ? HasProcessVerdict : 0) |
+                     (q.referenceMaxDelta ? HasReferenceMaxDelta : 0);
   for (unsigned k = 0; k < 4; ++k) quality |= (q.*QualityTexts[k]) ? 1u << k : 0;
   w.Number(quality, 1);
   for (unsigned k = 0; k < 4; ++k)
     if (q.*QualityTexts[k]) w.Text(*(q.*QualityTexts[k]));
   if (q.pwi) w.Double(*q.pwi);
   if (q.processVerdict) w.Number(static_cast<std::uint64_t>(*q.processVerdict), 1);
+  if (q.referenceMaxDelta) w.Double(*q.referenceMaxDelta);
 }
 
 }  // namespace

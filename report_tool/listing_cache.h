@@ -26,6 +26,7 @@ struct ListedQuality {
   std::optional<std::string> oven, product, lot, operatorName;  // nullopt: not in the record
   std::optional<double> pwi;
   std::optional<Verdict> processVerdict;
+  std::optional<double> referenceMaxDelta;  // °C, the largest |ΔT| from the reference run
   bool operator==(const ListedQuality&) const = default;
 };
 

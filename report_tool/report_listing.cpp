@@ -17,6 +17,7 @@ ListedQuality QualityOfRecord(const CycleRecord& record) {
   ListedQuality q;
   if (const auto& t = record.traceability) q.oven = t->oven, q.product = t->product, q.lot = t->lot, q.operatorName = t->operatorName;
   if (const auto& w = record.processWindow) q.pwi = w->pwi, q.processVerdict = w->verdict;
+  if (const auto& r = record.reference; r && r->deviation) q.referenceMaxDelta = r->deviation->maxAbsDelta;
   return q;
 }
 

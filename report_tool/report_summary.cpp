@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_text.h"
 #include "record/quality_json.h"
+#include "record/reference_json.h"
 #include "record/record_json.h"
 #include "platform/system_files.h"
 
@@ -86,7 +87,8 @@ std::string ShowJson(const std::filesystem::path& file, const ReportForExport& r
       {"clockSteps", ClockStepsJson(analysis.clockSteps)},
       {"todaysAnalysis", TodaysAnalysisJson(analysis.today)},
       {"notes", NotesJson(analysis)},
-      {"processWindow", quality.judgement ? WindowJudgementToJson(*quality.judgement) : QJsonValue()}};
+      {"processWindow", quality.judgement ? WindowJudgementToJson(*quality.judgement) : QJsonValue()},
+      {"reference", quality.reference ? ReferenceComparisonToJson(*quality.reference) : QJsonValue()}};
   if (quality.traceability) PutTraceability(object, *quality.traceability);
   return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }

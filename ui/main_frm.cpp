@@ -39,6 +39,7 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   CreateStatusBar();
   CreateQualityItems();
   SetUpChart();
+  CreateReferenceItem();
   // The client area below the menu bar is 792 x 573 pixels, centred on the desktop.
   resize(792, 573 + menuBar()->sizeHint().height());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -172,6 +173,7 @@ void TMainFrm::AppendSample(const COMTread& reader) {
   Recorder.AppendSample({reader.Elapsed, reader.TrValue, reader.TiValue, reader.TeValue});
   Collector.AddSample(reader.ArrivalMs, reader.TrValue, reader.TiValue, reader.TeValue, Recorder.CurrentStage());
   SampleAppended();
+  FollowReferenceAlignment();
   RefreshAnalysisSoon();
 }
 

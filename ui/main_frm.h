@@ -19,6 +19,7 @@
 #include "device/reader/comtread.h"
 #include "device/reader/link_state.h"
 #include "export/export_names.h"
+#include "golden/reference_in_force.h"
 #include "platform/hid/hid_backend.h"
 #include "record/cycle_record.h"
 #include "ui/app_paths.h"
@@ -202,6 +203,15 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void RefreshQuality();   // the analysis window's process-window part
   void CorrectLoadedLot();  // rewrites the loaded report's record with a corrected lot
   std::filesystem::path DataFolderPath() const;
+  // The reference run: the one in force for the product (else the process window), its curve under
+  // the chart's curves, and the cycle's deviation from it in the analysis and the record.
+  void CreateReferenceItem();
+  void ReferenceItemClick(const std::filesystem::path& proposedReport);
+  void ReloadReference();  // at start, at a cycle's start, after the quality dialogs
+  void RefreshReferenceCurve();  // the curve for what the chart shows
+  void FollowReferenceAlignment();  // a live sample: the alignment at the soak band's bottom may be known now
+  std::optional<ReferenceComparison> LiveReferenceComparison() const;
+  void RefreshReferenceView();  // the analysis window's part
 
   // Link indication in status panel 0 while reading is on.
   void SetUpLinkWatch();
@@ -261,4 +271,10 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   Traceability cycleTraceability_;           // the lot in force when the current cycle started
   std::filesystem::path loadedReportPath_;   // the loaded report, while showingReport_
   QLabel* lotStatus_ = nullptr;              // the lot in force, at the status bar's right end
+  ReferenceInForce reference_;               // the reference run in force and why none is, read when it may change
+  ReferenceSettings referenceSettings_;
+  std::string referenceProblemTold_;         // the operator is told once of a reference that cannot be used
+  std::vector<CurvePoint> referenceCurve_;   // drawn under the chart's curves; on the cycle's clock
+  bool referenceAligned_ = false;            // referenceCurve_ has its shift (not the start's stand-in)
+  std::filesystem::path lastReportPath_;     // the last cycle's kept report, offered as a reference
 };

@@ -54,6 +54,8 @@ void TMainFrm::AnalysisItemClick() {
   if (!AnalysisFrm) {
     AnalysisFrm = new TAnalysisFrm(this);
     connect(AnalysisFrm->QualityView, &WindowJudgementView::CorrectLotClicked, this, [this] { CorrectLoadedLot(); });
+    connect(AnalysisFrm, &TAnalysisFrm::markReferenceClicked, this,
+            [this] { ReferenceItemClick(showingReport_ ? loadedReportPath_ : lastReportPath_); });
   }
   AnalysisFrm->show();
   AnalysisFrm->raise();
@@ -84,10 +86,16 @@ void TMainFrm::RefreshAnalysis() {
   for (const std::string& note : StoredAnalysisNotes(analysis)) subject += QLatin1Char('\n') + QString::fromStdString(note);
   AnalysisFrm->ShowAnalysis(subject, analysis.analysis);
   RefreshQuality();
+  RefreshReferenceView();
 }
 
 StoredCycleAnalysis TMainFrm::CurrentAnalysis() const {
-  if (!showingReport_) return {AnalyseCycle(Collector.Data(), analysisSettings_), std::nullopt, AnalysisBasis::ExactTimes, {}};
+  if (!showingReport_) {
+    CycleAnalysis live = AnalyseCycle(Collector.Data(), analysisSettings_);
+    if (const std::optional<ReferenceComparison> reference = LiveReferenceComparison())
+      AddDeviationCheck(live, *reference, Collector.Data().running);
+    return {std::move(live), std::nullopt, AnalysisBasis::ExactTimes, {}};
+  }
   const std::optional<RecordedCycle> recorded =
       loadedRecord_ ? std::optional<RecordedCycle>(RecordedCycleOf(*loadedRecord_)) : std::nullopt;
   return AnalyseStoredCycle(Samples, recorded, analysisSettings_);
@@ -115,11 +123,15 @@ std::string TMainFrm::LinkSource() const { return Link.HidMode ? "USB" : PortNam
 void TMainFrm::ReportFinished(const std::string& reportPath) {
   Collector.EndCycle();
   const CycleData& data = Collector.Data();
-  const CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
+  CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
+  const std::optional<ReferenceComparison> reference = LiveReferenceComparison();
+  if (reference) AddDeviationCheck(analysis, *reference, false);
   const std::filesystem::path path = Utf8Path(reportPath);
+  lastReportPath_ = path;
   CycleRecord record = MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(),
                                        services_.clock());
   AddQualityToRecord(record);
+  record.reference = reference;
   record.interrupted = cycleInterrupted_;
   KeepRecord(reportPath, record);
   factory_->CycleRecorded(record);
@@ -128,6 +140,7 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
 void TMainFrm::ReportDiscarded(const std::string& reportPath) {
   std::error_code ignored;
   std::filesystem::remove(RecordPathFor(Utf8Path(reportPath)), ignored);
+  if (Utf8Path(reportPath) == lastReportPath_) lastReportPath_.clear();
 }
 
 void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {
@@ -143,6 +156,7 @@ void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {
     ShowLiveProfilePanel();  // not an earlier report's profile
     Label[8]->clear();
   }
+  RefreshReferenceCurve();
   RefreshAnalysis();
 }
 
@@ -160,7 +174,7 @@ void TMainFrm::CycleCollecting(bool recording) {
     ShowLiveProfilePanel();
     Collector.StartCycle();
     TakeCycleTraceability();
-    RefreshAnalysis();
+    ReloadReference();  // the cycle's product may have another reference
   } else {
     // Shown after the end-of-cycle question has been put, never before it.
     Collector.EndCycle();

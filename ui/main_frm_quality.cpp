@@ -33,6 +33,7 @@ std::filesystem::path TMainFrm::DataFolderPath() const { return Utf8Path(Paths.D
 void TMainFrm::ProcessWindowItemClick() {
   TProcessWindowFrm dialog(this, DataFolderPath() / WindowFolderName, Paths.IniPath.toStdString());
   dialog.exec();
+  ReloadReference();  // the window in force may have changed
 }
 
 void TMainFrm::LotItemClick() {
@@ -42,6 +43,7 @@ void TMainFrm::LotItemClick() {
   if (dialog.exec() != QDialog::Accepted) return;
   SaveTraceability(ini, dialog.Values());
   ShowLotInStatusBar(dialog.Values().values);
+  ReloadReference();  // the product may have another reference
 }
 
 void TMainFrm::ShowLotInStatusBar(const Traceability& values) {

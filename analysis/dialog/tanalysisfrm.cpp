@@ -1,11 +1,14 @@
 #include "analysis/dialog/tanalysisfrm.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "analysis/analysis_text.h"
+#include "qc/reference_text.h"
 
 namespace {
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
@@ -68,8 +71,31 @@ TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(VerdictLabel);
   layout->addWidget(SubjectLabel);
   layout->addWidget(Table);
+  ReferenceLabel = new QLabel(this);
+  ReferenceLabel->setWordWrap(true);
+  ReferenceLabel->hide();
+  MarkReferenceButton = new QPushButton(QStringLiteral("Сделать эталоном…"), this);
+  MarkReferenceButton->setToolTip(QStringLiteral("Отметить этот отчет эталоном изделия или окна процесса"));
+  MarkReferenceButton->setAutoDefault(false);
+  MarkReferenceButton->hide();
+  auto* referenceRow = new QHBoxLayout;
+  referenceRow->addWidget(ReferenceLabel, 1);
+  referenceRow->addWidget(MarkReferenceButton, 0, Qt::AlignTop);
+  layout->addLayout(referenceRow);
+  connect(MarkReferenceButton, &QPushButton::clicked, this, &TAnalysisFrm::markReferenceClicked);
   QualityView = new WindowJudgementView(this);
   layout->addWidget(QualityView);
+}
+
+void TAnalysisFrm::ShowReference(const std::optional<ReferenceComparison>& comparison, const std::string& problem,
+                                 bool markable) {
+  QStringList lines;
+  if (comparison)
+    for (const std::string& line : ReferenceLines(*comparison)) lines << Utf8(line);
+  if (!problem.empty()) lines << Utf8(problem);
+  ReferenceLabel->setText(lines.join(QLatin1Char('\n')));
+  ReferenceLabel->setVisible(!lines.isEmpty());
+  MarkReferenceButton->setVisible(markable);
 }
 
 void TAnalysisFrm::ShowQuality(const std::optional<WindowJudgement>& judgement, const std::optional<Traceability>& lot,

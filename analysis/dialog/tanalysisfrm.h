@@ -6,8 +6,10 @@
 
 #include "analysis/conformance.h"
 #include "qc/judgement_view/window_judgement_view.h"
+#include "qc/reference_deviation.h"
 
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 class TAnalysisFrm : public QDialog {
@@ -26,6 +28,16 @@ class TAnalysisFrm : public QDialog {
   void ShowQuality(const std::optional<WindowJudgement>& judgement, const std::optional<Traceability>& lot,
                    bool correctable);
   WindowJudgementView* QualityView = nullptr;
+
+  // The deviation from the reference run (its lines), or why no reference is in force (problem,
+  // when one is marked but cannot be used); nothing while none is marked. "Сделать эталоном…"
+  // is offered while a kept report is shown (markable).
+  void ShowReference(const std::optional<ReferenceComparison>& comparison, const std::string& problem, bool markable);
+  QLabel* ReferenceLabel = nullptr;
+  QPushButton* MarkReferenceButton = nullptr;
+
+ signals:
+  void markReferenceClicked();
 };
 
 // The band's colours of a verdict: background, text.

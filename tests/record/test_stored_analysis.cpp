@@ -92,6 +92,57 @@ TEST(StoredAnalysis, ChangedSettingsShowTheRecordedAnswerAndTodaysBesideIt) {
   EXPECT_NE(notes[1].find("(≤ 1,5 °C/с) — не норма"), std::string::npos) << notes[1];
 }
 
+// The deviation from a reference run is measured against a curve the report does not hold: the
+// record keeps it, a reopened report takes it as recorded, today's answer included.
+TEST(StoredAnalysis, TheDeviationFromAReferenceIsTakenAsRecorded) {
+  const CycleData cycle = IrregularCycle();
+  CycleAnalysis analysis = AnalyseCycle(cycle, {});
+  ASSERT_EQ(analysis.verdict, Verdict::Pass);
+  ReferenceComparison reference;
+  reference.targetName = "ПУ-12";
+  reference.report = "2024.03.15 14.05.09.xls";
+  reference.alignment = ReferenceAlignment::SoakBottom;
+  reference.shiftMs = -1500;
+  reference.deviation = ReferenceDeviation{4.25, 56.5, 3.08, 100.25};
+  reference.limit = 3;
+  AddCheck(analysis, *DeviationCheck(reference, false));
+  ASSERT_EQ(analysis.verdict, Verdict::Fail);
+  CycleRecord written = MakeCycleRecord(cycle, analysis, "COM7", "x.xls", 45000, 45000.01);
+  written.reference = reference;
+  const std::optional<CycleRecord> read = CycleRecordFromJson(CycleRecordToJson(written));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->reference, reference);
+  EXPECT_EQ(read->analysis, analysis);
+
+  LStorage table;
+  FillReportTable(cycle, table);
+  const StoredCycleAnalysis stored = AnalyseStoredCycle(table, RecordedCycleOf(*read), {});
+  EXPECT_EQ(stored.analysis, analysis);
+  EXPECT_FALSE(stored.today) << "no other answer today for want of the reference's curve";
+  AnalysisSettings stricter;
+  stricter.conformance.maxHeatingRate = 1.5;
+  const StoredCycleAnalysis today = AnalyseStoredCycle(table, RecordedCycleOf(*read), stricter);
+  ASSERT_TRUE(today.today);
+  EXPECT_EQ(today.today->checks.back(), analysis.checks.back());
+
+  // Not aligned (the cycle never reached the soak band), no limit: the figures read back as none.
+  ReferenceComparison unaligned = reference;
+  unaligned.shiftMs.reset();
+  unaligned.deviation.reset();
+  unaligned.limit.reset();
+  written.reference = unaligned;
+  EXPECT_EQ(CycleRecordFromJson(CycleRecordToJson(written))->reference, unaligned);
+  // Written before references existed, or by a later program with another form of it: none.
+  written.reference.reset();
+  std::string json = CycleRecordToJson(written);
+  EXPECT_EQ(json.find("\"reference\""), std::string::npos);
+  EXPECT_FALSE(CycleRecordFromJson(json)->reference);
+  written.reference = reference;
+  json = CycleRecordToJson(written);
+  json.replace(json.find("\"version\": 1"), 14, "\"version\": 2");
+  EXPECT_FALSE(CycleRecordFromJson(json)->reference);
+}
+
 TEST(StoredAnalysis, FirstFormatRecordIsReadAndAnalysedOnTheReportsTimes) {
   const CycleData cycle = IrregularCycle();
   const Reopened r(cycle);

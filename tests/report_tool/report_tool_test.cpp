@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "cycle/report_format.h"
+#include "golden/reference_in_force.h"
 #include "record/cycle_record.h"
 #include "qc/process_metrics.h"
 #include "tests/analysis/synthetic_curves.h"
@@ -347,6 +348,85 @@ TEST_F(ReportFolder, TheLotAndTheProcessWindowOfACycle) {
   const QString pdf = RunPdfTool("pdftotext", {"-f", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
   EXPECT_TRUE(pdf.contains(QString::fromUtf8("Партия: 0457"))) << pdf.toStdString();
   EXPECT_TRUE(pdf.contains(QString::fromUtf8("PWI 106,11 %"))) << pdf.toStdString();
+}
+
+// A cycle laid over the reference run of its product, the way the window records it: the record,
+// show (text and JSON), list, the CSV head and the PDF give the same figures, and the limit of the
+// largest |ΔT| fails the verdict.
+TEST_F(ReportFolder, TheDeviationFromTheReferenceRunInEveryOutput) {
+  const auto rows = [](const std::vector<CycleSample>& samples) {
+    std::vector<SampleRow> r;
+    for (const CycleSample& s : samples) r.push_back({static_cast<int>(s.ms / 1000), s.temps[0], s.temps[1], s.temps[2]});
+    return r;
+  };
+  // The reference reaches 150 °C at 35 s; the cycle idles 15 s longer and its plateau is 4 °C hotter
+  // from 56 s: aligned at the soak band's bottom, |ΔT| is 4 at most (first at 56 s), RMS 3.08 over 100 s.
+  const std::vector<CycleSample> reference = SampleCurve({{0, 25}, {10, 25}, {40, 175}, {100, 175}}, EvenTimes(100));
+  const CycleData cycle =
+      CycleOf(SampleCurve({{0, 25}, {25, 25}, {55, 175}, {56, 179}, {115, 179}}, EvenTimes(115)), StandardProfile());
+  dir.Write("2024.03.21 06.00.00.xls", ReportBytes(rows(reference), "Эталон"));
+  dir.Write("2024.03.22 07.00.00.xls", ReportBytes(rows(cycle.samples), "По эталону"));
+  dir.Write("Param.ini", "[Эталон]\nПредел_отклонения=3\nВыравнивание=зона_выдержки\n");
+  ASSERT_FALSE(SaveReferenceMarks(dir.Path() / ReferenceFileName,
+                                  {{ReferenceTarget::Product, "ПУ-12", Report("2024.03.21 06.00.00")}}));
+  const ReferenceInForce inForce = FindReferenceInForce(dir.Path(), "ПУ-12", BuiltInWindowName);
+  ASSERT_TRUE(inForce.reference) << inForce.problem;
+  CycleAnalysis analysis = AnalyseCycle(cycle, {});
+  const ReferenceComparison comparison =
+      CompareWithLoadedReference(cycle.samples, *inForce.reference, LoadReferenceSettings(dir.Path()));
+  AddDeviationCheck(analysis, comparison, false);
+  const double start = 45373.0 + 7.0 / 24;
+  CycleRecord record = MakeCycleRecord(cycle, analysis, "COM7", "2024.03.22 07.00.00.xls", start, start + 115.0 / 86400);
+  record.reference = comparison;
+  ASSERT_TRUE(WriteCycleRecord(RecordPathFor(Report("2024.03.22 07.00.00")), record));
+  const std::optional<CycleRecord> read = ReadCycleRecord(RecordPathFor(Report("2024.03.22 07.00.00")));
+  ASSERT_TRUE(read && read->reference);
+  EXPECT_EQ(*read->reference, comparison);
+  EXPECT_EQ(read->analysis.verdict, Verdict::Fail);
+
+  const QString report = Q(Report("2024.03.22 07.00.00"));
+  const QJsonObject shown = QJsonDocument::fromJson(RunTool({"show", report, "--json"}).out.toUtf8()).object();
+  const QJsonObject ref = shown["reference"].toObject();
+  EXPECT_EQ(ref["for"].toString(), "product");
+  EXPECT_EQ(ref["name"].toString(), QString::fromUtf8("ПУ-12"));
+  EXPECT_EQ(ref["report"].toString(), "2024.03.21 06.00.00.xls");
+  EXPECT_EQ(ref["alignment"].toString(), "soakBottom");
+  EXPECT_EQ(ref["shiftSeconds"].toDouble(), 15);
+  EXPECT_EQ(ref["maxAbsDelta"].toDouble(), 4);
+  EXPECT_EQ(ref["maxAtSeconds"].toDouble(), 56);
+  EXPECT_EQ(ref["rmsDelta"].toDouble(), 3.08);
+  EXPECT_EQ(ref["commonSeconds"].toDouble(), 100);
+  EXPECT_EQ(ref["limit"].toDouble(), 3);
+  EXPECT_EQ(shown["verdict"].toString(), "fail");
+  const QJsonObject check = shown["conformance"].toObject()["checks"].toArray().last().toObject();
+  EXPECT_EQ(check["check"].toString(), "referenceDeviation");
+  EXPECT_EQ(check["value"].toDouble(), 4);
+  EXPECT_EQ(check["verdict"].toString(), "fail");
+  EXPECT_TRUE(shown["todaysAnalysis"].isNull()) << "the recorded deviation is today's too";
+
+  const QString text = RunTool({"show", report}).out;
+  for (const char* line : {"Эталон изделия «ПУ-12»: 2024.03.21 06.00.00.xls, выравнивание по нижней границе зоны "
+                           "выдержки, сдвиг 15,000 с",
+                           "Наибольшее |ΔT| Tr: 4,00 °C на 56,000 с цикла", "СКО ΔT Tr: 3,08 °C на общем участке 100,000 с",
+                           "Отклонение Tr от эталона: 4 °C (≤ 3 °C) — не норма"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+
+  const QJsonArray listed = QJsonDocument::fromJson(RunTool({"list", Q(dir.Path()), "--json"}).out.toUtf8()).array();
+  ASSERT_FALSE(listed.isEmpty());
+  EXPECT_EQ(listed[0].toObject()["referenceMaxDelta"].toDouble(), 4);
+  EXPECT_EQ(listed[0].toObject()["verdict"].toString(), "fail");
+  EXPECT_TRUE(listed[1].toObject()["referenceMaxDelta"].isNull()) << "the reference itself has no record";
+
+  ASSERT_EQ(RunTool({"csv", report}).exitCode, 0);
+  const std::string csv = ReadAll(dir.Path() / "2024.03.22 07.00.00.csv");
+  for (const char* line : {"# Эталон,\"изделия «ПУ-12»: 2024.03.21 06.00.00.xls\"\r\n", "# Наибольшее |ΔT|, °C,\"4,00\"\r\n",
+                           "# Время наибольшего |ΔT|, с,\"56,000\"\r\n", "# СКО ΔT, °C,\"3,08\"\r\n"})
+    EXPECT_NE(csv.find(line), std::string::npos) << line;
+  ASSERT_EQ(RunTool({"pdf", report}).exitCode, 0);
+  if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
+  const QString pdf = RunPdfTool("pdftotext", {"-f", "2", Q(dir.Path() / "2024.03.22 07.00.00.pdf"), "-"});
+  EXPECT_TRUE(pdf.contains(QString::fromUtf8("Наибольшее |ΔT| Tr: 4,00 °C на 56,000 с цикла"))) << pdf.toStdString();
+  EXPECT_TRUE(pdf.contains(QString::fromUtf8("СКО ΔT Tr: 3,08 °C"))) << pdf.toStdString();
 }
 
 // Two cycles started within one second: the later report and its record carry " (2)".

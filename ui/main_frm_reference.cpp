@@ -1,0 +1,108 @@
+// The reference run in the window: "Качество" → "Эталон…" and the analysis window's button, the
+// reference in force for the current product or process window, its curve under the chart's
+// curves, and the cycle's deviation from it in the analysis window and the record.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+#include "analysis/dialog/tanalysisfrm.h"
+#include "golden/reference_dialog/treferencefrm.h"
+#include "platform/computer_name.h"
+#include "platform/system_files.h"
+#include "qc/qc_settings.h"
+#include "qc/window_store.h"
+#include "ui/main_frm.h"
+#include "ui/paint_box.h"
+
+void TMainFrm::CreateReferenceItem() {
+  QAction* item = QualityMenu->addAction(QStringLiteral("Эталон…"));
+  item->setStatusTip(QStringLiteral("Отчет-эталон изделия или окна процесса: его кривая на графике и отклонение цикла от него"));
+  connect(item, &QAction::triggered, this, [this] {
+    ReferenceItemClick(showingReport_ ? loadedReportPath_ : lastReportPath_);
+  });
+  ReloadReference();
+}
+
+void TMainFrm::ReferenceItemClick(const std::filesystem::path& proposedReport) {
+  const std::string ini = Paths.IniPath.toStdString();
+  std::vector<std::string> windows;
+  for (const ProcessWindow& w : ListWindows(DataFolderPath() / WindowFolderName).windows) windows.push_back(w.name);
+  const std::string product = showingReport_ && loadedRecord_ && loadedRecord_->traceability
+                                  ? loadedRecord_->traceability->product
+                                  : LoadTraceability(ini, ComputerName()).values.product;
+  TReferenceFrm dialog(AnalysisFrm && AnalysisFrm->isActiveWindow() ? static_cast<QWidget*>(AnalysisFrm) : this,
+                       DataFolderPath(), Utf8Path(Paths.ReportDir.toStdString()), windows, proposedReport, product,
+                       LoadQcSettings(ini).windowName);
+  connect(&dialog, &TReferenceFrm::changed, this, [this] { ReloadReference(); });
+  dialog.exec();
+}
+
+void TMainFrm::ReloadReference() {
+  const std::string ini = Paths.IniPath.toStdString();
+  // While a cycle runs, its own lot decides; between cycles, the lot in force for the next one.
+  const std::string product =
+      Recorder.Recording() ? cycleTraceability_.product : LoadTraceability(ini, ComputerName()).values.product;
+  referenceSettings_ = LoadReferenceSettings(DataFolderPath());
+  reference_ = FindReferenceInForce(DataFolderPath(), product, LoadQcSettings(ini).windowName);
+  if (!reference_.problem.empty() && reference_.problem != referenceProblemTold_) {
+    StatusPanel[3]->setText(QString::fromStdString(reference_.problem));
+    services_.boxes->Notify(this, MessageBoxes::Icon::Warning, QStringLiteral("Эталон"),
+                            QString::fromStdString(reference_.problem));
+  }
+  referenceProblemTold_ = reference_.problem;
+  RefreshReferenceCurve();
+  RefreshAnalysis();
+}
+
+std::optional<ReferenceComparison> TMainFrm::LiveReferenceComparison() const {
+  if (!reference_.reference || Collector.Data().samples.empty()) return std::nullopt;
+  return CompareWithLoadedReference(Collector.Data().samples, *reference_.reference, referenceSettings_);
+}
+
+void TMainFrm::RefreshReferenceCurve() {
+  referenceCurve_.clear();
+  referenceAligned_ = false;
+  std::optional<LoadedReference> shown;
+  std::int64_t shift = 0;
+  if (showingReport_) {
+    // A kept report is shown over the reference its record names, laid as it was then.
+    const auto& recorded = loadedRecord_ ? loadedRecord_->reference : std::nullopt;
+    if (recorded && recorded->shiftMs) {
+      shown = LoadReference({recorded->target, recorded->targetName, loadedReportPath_.parent_path() / Utf8Path(recorded->report)});
+      shift = *recorded->shiftMs;
+    }
+    referenceAligned_ = true;
+  } else if (reference_.reference) {
+    shown = reference_.reference;
+    const std::vector<CurvePoint> reference = ChannelCurve(shown->samples, referenceSettings_.channel);
+    // Until the cycle reaches the soak band's bottom, the reference is laid at the cycle's start.
+    const std::optional<std::int64_t> aligned =
+        AlignmentShift(ChannelCurve(Collector.Data().samples, referenceSettings_.channel), reference, referenceSettings_);
+    shift = aligned.value_or(0);
+    referenceAligned_ = aligned.has_value();
+  }
+  if (shown) {
+    const int channel = showingReport_ ? loadedRecord_->reference->channel : referenceSettings_.channel;
+    referenceCurve_ = ChannelCurve(shown->samples, channel);
+    for (CurvePoint& p : referenceCurve_) p.ms += shift;
+  }
+  chart_->SetReferenceCurve(referenceCurve_.empty() ? nullptr : &referenceCurve_);
+  PaintBox3->update();
+}
+
+void TMainFrm::FollowReferenceAlignment() {
+  if (referenceAligned_ || !reference_.reference || showingReport_) return;
+  const std::vector<CycleSample>& samples = Collector.Data().samples;
+  if (samples.empty()) return;
+  if (samples.size() == 1 || samples.back().temps[referenceSettings_.channel] >= referenceSettings_.soakBottom)
+    RefreshReferenceCurve();
+}
+
+void TMainFrm::RefreshReferenceView() {
+  if (showingReport_) {
+    AnalysisFrm->ShowReference(loadedRecord_ ? loadedRecord_->reference : std::nullopt, {}, true);
+    return;
+  }
+  AnalysisFrm->ShowReference(LiveReferenceComparison(), reference_.problem,
+                             !lastReportPath_.empty() && !Recorder.Recording());
+}

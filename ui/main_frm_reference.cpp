@@ -8,6 +8,7 @@
 #include "analysis/dialog/tanalysisfrm.h"
 #include "golden/reference_dialog/treferencefrm.h"
 #include "platform/computer_name.h"
+#include "platform/qt/message_boxes.h"
 #include "platform/system_files.h"
 #include "qc/qc_settings.h"
 #include "qc/window_store.h"

@@ -72,12 +72,12 @@ TEST_F(ReferenceWindowTest, TheKeptReferenceIsDrawnUnderTheNextCycleAndJudgesIt)
     d->accept();
   });
   frm->AnalysisFrm->MarkReferenceButton->click();
-  EXPECT_GT(ReferencePixels(), 0) << "the reference is drawn over the last cycle";
 
   // The next cycle 5 °C hotter at 2 s and 6 °C from 3 s: drawn over while it runs; |ΔT| 6 °C at
   // most, first at 3 s, beyond the limit of 3 °C.
   RunCycle(60, {25, 100, 155, 206, 206, 206});
   EXPECT_TRUE(curveShownDuringCycle);
+  EXPECT_GT(ReferencePixels(), 0) << "and over the cycle once it has ended";
   const std::optional<CycleRecord> record = ReadCycleRecord(RecordPathFor(ReportPath("2024.03.15 14.06.09").toStdString()));
   ASSERT_TRUE(record && record->reference && record->reference->deviation);
   EXPECT_EQ(record->reference->targetName, "ПУ-12");
@@ -88,8 +88,10 @@ TEST_F(ReferenceWindowTest, TheKeptReferenceIsDrawnUnderTheNextCycleAndJudgesIt)
   EXPECT_EQ(record->analysis.checks.back().kind, CheckKind::ReferenceDeviation);
   EXPECT_EQ(record->analysis.checks.back().verdict, Verdict::Fail);
   EXPECT_EQ(record->analysis.verdict, Verdict::Fail);
-  // The analysis window of that cycle says the same.
-  const QString shown = frm->AnalysisFrm->ReferenceLabel->text();
+  // The analysis window of that cycle says the same (it follows the cycle's end at its own pace).
+  const QLabel* label = frm->AnalysisFrm->ReferenceLabel;
+  EXPECT_TRUE(WaitFor([&] { return label->text().contains(QStringLiteral("6,00 °C на 3,000 с")); }));
+  const QString shown = label->text();
   EXPECT_TRUE(shown.contains(QStringLiteral("Наибольшее |ΔT| Tr: 6,00 °C на 3,000 с цикла"))) << shown.toStdString();
   const QString rms = QString::number(record->reference->deviation->rmsDelta, 'f', 2).replace('.', ',');
   EXPECT_TRUE(shown.contains(QStringLiteral("СКО ΔT Tr: %1 °C").arg(rms))) << shown.toStdString();

@@ -25,7 +25,7 @@ class ReferenceFolder : public ::testing::Test {
 
 TEST_F(ReferenceFolder, MarksSurviveARestartAndTheProductComesBeforeTheWindow) {
   std::vector<ReferenceMark> marks;
-  MarkReference(marks, {ReferenceTarget::Product, "ПУ-12", Data() / "Отчеты/2024.03.15 14.05.09.xls"});
+  MarkReference(marks, {ReferenceTarget::Product, "ПУ-12", Data() / Utf8Path("Отчеты/2024.03.15 14.05.09.xls")});
   MarkReference(marks, {ReferenceTarget::Window, "Паста Б", Data() / "b.xls"});
   MarkReference(marks, {ReferenceTarget::Product, "ПУ-12", Data() / "c.xls"});  // replaces the first
   ASSERT_EQ(marks.size(), 2u);
@@ -72,7 +72,7 @@ TEST_F(ReferenceFolder, AReferenceThatIsGoneIsNoneAndSaysWhy) {
   const std::filesystem::path report = WriteReport("2024.03.15 14.05.09");
   dir.Write("не отчет.xls", std::string("\0\1\2\3", 4));
   ASSERT_FALSE(SaveReferenceMarks(Marks(), {{ReferenceTarget::Product, "ПУ-12", report},
-                                            {ReferenceTarget::Window, "Паста Б", Data() / "не отчет.xls"}}));
+                                            {ReferenceTarget::Window, "Паста Б", Data() / Utf8Path("не отчет.xls")}}));
   ReferenceInForce inForce = FindReferenceInForce(Data(), "ПУ-12", "Паста Б");
   ASSERT_TRUE(inForce.reference);
   EXPECT_TRUE(inForce.problem.empty());

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "analysis/analysis_text.h"
 #include "analysis/dialog/tanalysisfrm.h"
+#include "qc/process_metrics.h"
 #include "tests/analysis/synthetic_curves.h"
 
 namespace {
@@ -52,43 +56,83 @@ TEST(TAnalysisFrm, VerdictBandAndTableForEachOutcome) {
   EXPECT_FALSE(frm.Table->item(1, 3)->font().bold());
 }
 
-// Every cell of the table shows its whole text: no column runs past the window's edge, and what
-// does not fit on one line is wrapped inside its row.
+// The widest line of text laid out at width, wrapped at word boundaries only: wider than width
+// when a word does not fit (the view would then break the word or cut it).
+qreal WidestWrappedLine(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  qreal widest = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    widest = std::max(widest, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  return widest;
+}
+
+// Every cell of the table shows its whole text: no column runs past the window's edge, no header is
+// cut, no word is wider than its cell, and what does not fit on one line is wrapped inside its row.
 void ExpectEveryCellReadable(const QTableWidget& table) {
   EXPECT_LE(table.horizontalHeader()->length(), table.viewport()->width());
   const int margin = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
+  for (int c = 0; c < table.columnCount(); ++c)
+    EXPECT_GE(table.columnWidth(c), table.horizontalHeader()->sectionSizeHint(c)) << "header " << c;
   for (int r = 0; r < table.rowCount(); ++r)
     for (int c = 0; c < table.columnCount(); ++c) {
       const QTableWidgetItem* item = table.item(r, c);
       const QRect cell = table.visualItemRect(item);
-      const QRect needed = QFontMetrics(item->font()).boundingRect(QRect(0, 0, cell.width() - margin, 100000),
-                                                                   Qt::TextWordWrap, item->text());
-      EXPECT_LE(needed.width(), cell.width() - margin) << item->text().toStdString();
+      const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : table.font();
+      // Qt's own line breaking lets a line run past its width by a fraction of a pixel; a word
+      // that does not fit runs past it by at least a letter.
+      EXPECT_LT(WidestWrappedLine(item->text(), font, cell.width() - margin), cell.width() - margin + 1)
+          << item->text().toStdString();
+      const QRect needed =
+          QFontMetrics(font).boundingRect(QRect(0, 0, cell.width() - margin, 100000), Qt::TextWordWrap, item->text());
       EXPECT_LE(needed.height(), cell.height()) << item->text().toStdString();
     }
 }
 
-TEST(TAnalysisFrm, TableIsReadableAtTheDefaultSizeAndFollowsTheWindowsWidth) {
-#ifdef _WIN32
-  // Known gap: with the fonts Wine gives Qt's offscreen platform the other columns take so much
-  // that a single word of the value column ("Ускоренный:") no longer fits at 620 px.
-  GTEST_SKIP() << "the value column is too narrow for its longest word with Wine's fonts";
-#endif
-  // The accelerated profile gives the longest row: its seven parameters.
-  const CycleAnalysis a =
-      AnalyseCycle(CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)), AcceleratedProfile(120, 60, 120)), {});
-  TAnalysisFrm frm(nullptr);
-  frm.ShowAnalysis(QStringLiteral("Цикл 2024.03.15 14:05:09 (идет запись)"), a);
-  frm.show();
-  QApplication::processEvents();
-  ASSERT_EQ(frm.width(), 620);
-  ExpectEveryCellReadable(*frm.Table);
+// Both tables of the window, the analysis and the process window, read whole at the default size
+// and after a resize, with the system's font and a larger one: the accelerated profile gives the
+// longest row (its seven parameters), and a window limiting every metric the longest second table.
+// With the larger font the window may open wider than its default, never narrower.
+TEST(TAnalysisFrm, TablesAreReadableAtTheDefaultSizeAndFollowTheWindowsWidth) {
+  const std::vector<CycleSample> samples = SampleCurve(ReflowCorners, EvenTimes(260));
+  const CycleAnalysis a = AnalyseCycle(CycleOf(samples, AcceleratedProfile(120, 60, 120)), {});
+  const LimitsParse every = ParseLimits(
+      "peak=235..250,tal=60..150,soak=60..120,time_to_peak=..480,ramp_to_peak=..3,time_near_peak=10..40,"
+      "max_heating_rate=..3,max_cooling_rate=..6,delta_channels=..8");
+  ASSERT_TRUE(every.limits) << every.error;
+  for (const double scale : {1.0, 1.5}) {
+    SCOPED_TRACE(scale);
+    TAnalysisFrm frm(nullptr);
+    QFont font = frm.font();
+    font.setPixelSize(qRound(QFontInfo(font).pixelSize() * scale));
+    frm.setFont(font);
+    frm.ShowAnalysis(QStringLiteral("Цикл 2024.03.15 14:05:09 (идет запись)"), a);
+    frm.ShowQuality(JudgeWindow({"Паста Б", *every.limits}, MeasureProcessMetrics(samples, {})), std::nullopt, false);
+    ASSERT_EQ(frm.QualityView->Table->rowCount(), ProcessMetricCount);
+    frm.show();
+    QApplication::processEvents();
+    if (scale == 1.0) EXPECT_EQ(frm.width(), 620);
+    EXPECT_GE(frm.width(), 620);
+    for (const QTableWidget* table : {frm.Table, frm.QualityView->Table}) ExpectEveryCellReadable(*table);
 
-  const int valueWidth = frm.Table->columnWidth(1);
-  frm.resize(900, frm.height());
-  QApplication::processEvents();
-  EXPECT_GE(frm.Table->columnWidth(1), valueWidth + 250);
-  ExpectEveryCellReadable(*frm.Table);
+    // Wider, the tables take the whole new width, the value and metric columns most of it.
+    const int valueWidth = frm.Table->columnWidth(1);
+    const int metricWidth = frm.QualityView->Table->columnWidth(0);
+    frm.resize(frm.width() + 280, frm.height());
+    QApplication::processEvents();
+    EXPECT_GE(frm.Table->columnWidth(1), valueWidth + 140);
+    EXPECT_GE(frm.QualityView->Table->columnWidth(0), metricWidth + 140);
+    for (const QTableWidget* table : {frm.Table, frm.QualityView->Table}) {
+      EXPECT_EQ(table->horizontalHeader()->length(), table->viewport()->width());
+      ExpectEveryCellReadable(*table);
+    }
+  }
 }
 
 }  // namespace

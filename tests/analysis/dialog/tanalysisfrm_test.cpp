@@ -56,21 +56,26 @@ TEST(TAnalysisFrm, VerdictBandAndTableForEachOutcome) {
   EXPECT_FALSE(frm.Table->item(1, 3)->font().bold());
 }
 
-// The widest line of text laid out at width, wrapped at word boundaries only: wider than width
-// when a word does not fit (the view would then break the word or cut it).
-qreal WidestWrappedLine(const QString& text, const QFont& font, int width) {
+// Text laid out at a width as the table's cells lay it out, but wrapped at word boundaries only:
+// its widest line runs past the width when a word does not fit (a cell would break or cut it).
+struct LaidOut {
+  qreal widestLine = 0;
+  qreal height = 0;
+};
+LaidOut LayOut(const QString& text, const QFont& font, int width) {
   QTextLayout layout(text, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WordWrap);
   layout.setTextOption(option);
-  qreal widest = 0;
+  LaidOut laid;
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(width);
-    widest = std::max(widest, line.naturalTextWidth());
+    laid.widestLine = std::max(laid.widestLine, line.naturalTextWidth());
+    laid.height += line.height();
   }
   layout.endLayout();
-  return widest;
+  return laid;
 }
 
 // Every cell of the table shows its whole text: no column runs past the window's edge, no header is
@@ -85,13 +90,11 @@ void ExpectEveryCellReadable(const QTableWidget& table) {
       const QTableWidgetItem* item = table.item(r, c);
       const QRect cell = table.visualItemRect(item);
       const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : table.font();
+      const LaidOut laid = LayOut(item->text(), font, cell.width() - margin);
       // Qt's own line breaking lets a line run past its width by a fraction of a pixel; a word
       // that does not fit runs past it by at least a letter.
-      EXPECT_LT(WidestWrappedLine(item->text(), font, cell.width() - margin), cell.width() - margin + 1)
-          << item->text().toStdString();
-      const QRect needed =
-          QFontMetrics(font).boundingRect(QRect(0, 0, cell.width() - margin, 100000), Qt::TextWordWrap, item->text());
-      EXPECT_LE(needed.height(), cell.height()) << item->text().toStdString();
+      EXPECT_LT(laid.widestLine, cell.width() - margin + 1) << item->text().toStdString();
+      EXPECT_LE(laid.height, cell.height()) << item->text().toStdString();
     }
 }
 

@@ -9,13 +9,19 @@
 #include <QString>
 #include <QStringList>
 
-// Whether poppler's tools can be started: a Windows build run under Wine cannot start them.
+// Whether poppler's tools can be started: a Windows build run under Wine cannot start them. Under
+// ThreadSanitizer they are not started: once Qt has started a child process (its process start is
+// not instrumented), the detector no longer sees the order of the reader's hand-offs and reports
+// them as races in every test after it.
 inline bool PdfToolsRun() {
+#ifdef __SANITIZE_THREAD__
+  return false;
+#endif
   QProcess process;
   process.start(QStringLiteral("pdftotext"), {QStringLiteral("-v")});
   return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
 }
-inline constexpr const char* NoPdfTools = "pdftotext cannot be started here: the PDF was written, not read back";
+inline constexpr const char* NoPdfTools = "pdftotext is not started here (Wine, ThreadSanitizer): the PDF was written, not read back";
 
 // Runs a tool to its end and returns its standard output; a failure to run fails the test.
 inline QString RunPdfTool(const QString& program, const QStringList& arguments) {

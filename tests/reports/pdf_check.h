@@ -10,9 +10,9 @@
 #include <QStringList>
 
 // Whether poppler's tools can be started: a Windows build run under Wine cannot start them. Under
-// ThreadSanitizer they are not started: once Qt has started a child process (its process start is
-// not instrumented), the detector no longer sees the order of the reader's hand-offs and reports
-// them as races in every test after it.
+// ThreadSanitizer they are not started: Qt starts a child as a vfork-style clone that shares this
+// process's memory until it executes the tool, out of the detector's sight, and from then on the
+// detector misses the order of the reader's hand-offs and reports them as races.
 inline bool PdfToolsRun() {
 #ifdef __SANITIZE_THREAD__
   return false;

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class ReadableColumns;
 class QTableWidget;
 
 class TAnalysisFrm : public QDialog {
@@ -38,6 +39,9 @@ class TAnalysisFrm : public QDialog {
 
  signals:
   void markReferenceClicked();
+
+ private:
+  ReadableColumns* columns_ = nullptr;
 };
 
 // The band's colours of a verdict: background, text.

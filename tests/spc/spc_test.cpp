@@ -94,7 +94,7 @@ TEST(CycleSeries, AReportThatCannotBeReadIsNamedAndLeftOut) {
   TempReportDir dir;
   WriteCycle(dir, TwoOvens[0]);
   dir.Write("2024.03.13 00.00.00.xls", "");
-  const CycleSeries series = GatherCycleSeries({dir.Path(), {}, std::nullopt, {}, {}});
+  const CycleSeries series = GatherCycleSeries({dir.Path(), {}, std::nullopt, {}});
   EXPECT_EQ(NamesOf(series), std::vector<std::string>{"2024.03.12 09.00.00"});
   ASSERT_EQ(series.unreadable.size(), 1u);
   EXPECT_NE(series.unreadable[0].find("2024.03.13 00.00.00.xls"), std::string::npos);
@@ -106,7 +106,7 @@ TEST(CycleSeries, CancelStopsBetweenReports) {
   std::atomic<bool> cancel = false;
   std::size_t calls = 0;
   const CycleSeries series = GatherCycleSeries(
-      {dir.Path(), {}, std::nullopt, {}, {}},
+      {dir.Path(), {}, std::nullopt, {}},
       [&](std::size_t done, std::size_t total) {
         ++calls;
         EXPECT_EQ(total, 6u);
@@ -115,7 +115,42 @@ TEST(CycleSeries, CancelStopsBetweenReports) {
       &cancel);
   EXPECT_TRUE(series.cancelled);
   EXPECT_EQ(calls, 2u);
-  EXPECT_EQ(series.cycles.size(), 2u);
+  EXPECT_TRUE(series.cycles.empty()) << "no half result";
+}
+
+// The listing cache keeps each report's metrics: a second pass reads no report and gives the same
+// values; other metric settings, or a changed report, are measured again.
+TEST(CycleSeries, ASecondPassTakesTheMetricsFromTheCache) {
+  TempReportDir dir;
+  for (const Cycle& c : TwoOvens) WriteCycle(dir, c);
+  const std::int64_t later = CurrentTimeNs() + 10'000'000'000;  // the files have settled by then
+  std::size_t reads = 0;
+  const auto gather = [&](const ProcessMetricSettings& settings) {
+    reads = 0;
+    return GatherCycleSeries({dir.Path(), {}, std::nullopt, settings}, [&](std::size_t, std::size_t) { ++reads; },
+                             nullptr, later);
+  };
+  const CycleSeries first = gather({});
+  EXPECT_EQ(reads, 6u);
+  const CycleSeries second = gather({});
+  EXPECT_EQ(reads, 0u);
+  ASSERT_EQ(second.cycles.size(), first.cycles.size());
+  for (std::size_t i = 0; i < first.cycles.size(); ++i) {
+    EXPECT_EQ(second.cycles[i].values, first.cycles[i].values) << i;
+    EXPECT_EQ(second.cycles[i].lot, first.cycles[i].lot) << i;
+  }
+
+  ProcessMetricSettings lowLiquidus;
+  lowLiquidus.liquidus = 200;
+  const CycleSeries remeasured = gather(lowLiquidus);
+  EXPECT_EQ(reads, 6u);
+  const int tal = static_cast<int>(ProcessMetric::Tal);
+  EXPECT_GT(*remeasured.cycles[5].values[tal], *first.cycles[5].values[tal]);
+
+  WriteCycle(dir, {"2024.03.12 15.00.00", "", "", "", 250});
+  const CycleSeries changed = gather(lowLiquidus);
+  EXPECT_EQ(reads, 1u);
+  EXPECT_EQ(changed.cycles[5].values[static_cast<int>(ProcessMetric::Peak)], 250);
 }
 
 QJsonObject SpcJsonOf(const TempReportDir& dir, QStringList extra) {
@@ -196,7 +231,7 @@ TEST(SpcChart, TheChartsCarryTheFiguresAndTheRulesOfTheStatistics) {
   TempReportDir dir;
   WriteTenCycles(dir);
   const ProcessWindow window{"peak", *ParseLimits("peak=230..250").limits};
-  const CycleSeries series = GatherCycleSeries({dir.Path(), {}, window, {}, {}});
+  const CycleSeries series = GatherCycleSeries({dir.Path(), {}, window, {}});
   const SpcStatistics statistics = ComputeSpcStatistics(series.cycles, window);
   const SpcChartModel chart = MakeSpcChartModel(statistics, static_cast<int>(ProcessMetric::Peak));
   ASSERT_EQ(chart.individuals.size(), 10u);

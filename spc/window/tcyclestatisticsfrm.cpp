@@ -225,6 +225,7 @@ void TCycleStatisticsFrm::ShowProgress() {
 void TCycleStatisticsFrm::TakeResult() {
   std::optional<StatisticsResult> result = run_->TakeResult();
   progressTimer_->stop();
+  ShowProgress();  // its last figures
   CancelButton->setEnabled(false);
   run_.reset();
   if (!result) {
@@ -235,8 +236,6 @@ void TCycleStatisticsFrm::TakeResult() {
     return;
   }
   result_ = std::move(*result);
-  Progress->setRange(0, 1);
-  Progress->setValue(1);
   QString state = QStringLiteral("Циклов: %1").arg(result_.series.cycles.size());
   if (!result_.series.unreadable.empty())
     state += QStringLiteral(", не читаются: %1").arg(result_.series.unreadable.size());

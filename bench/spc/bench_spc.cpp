@@ -7,13 +7,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
-#include "analysis/cycle_analysis.h"
+#include "analysis/conformance.h"
 #include "bench/bench_files.h"
 #include "qc/window_judgement.h"
 #include "record/cycle_record.h"
 #include "report_tool/listing_cache.h"
+#include "report_tool/report_listing.h"
 #include "spc/cycle_series.h"
 #include "spc/spc_report.h"
 
@@ -79,16 +81,34 @@ SpcStatistics Statistics(const std::filesystem::path& folder, std::size_t& cycle
   return ComputeSpcStatistics(series.cycles, source.window);
 }
 
+// The processor time of the whole process (every reading thread), per iteration, in ms: what the
+// pass costs whatever else the machine is running.
+class ProcessCpu {
+ public:
+  void Start() { started_ = std::clock(); }
+  void Stop() { total_ += std::clock() - started_; }
+  double PerIteration(const benchmark::State& state) const {
+    return 1000.0 * static_cast<double>(total_) / CLOCKS_PER_SEC / static_cast<double>(state.iterations());
+  }
+
+ private:
+  std::clock_t started_ = 0, total_ = 0;
+};
+
 void BM_SpcFirstPass(benchmark::State& state) {
   const std::filesystem::path folder = Folder().path;
   std::size_t cycles = 0;
+  ProcessCpu cpu;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(folder / ListingCacheFileName);
     state.ResumeTiming();
+    cpu.Start();
     benchmark::DoNotOptimize(Statistics(folder, cycles));
+    cpu.Stop();
   }
   state.counters["cycles"] = static_cast<double>(cycles);
+  state.counters["process_cpu_ms"] = cpu.PerIteration(state);
 }
 BENCHMARK(BM_SpcFirstPass)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -96,9 +116,33 @@ void BM_SpcCached(benchmark::State& state) {
   const std::filesystem::path folder = Folder().path;
   std::size_t cycles = 0;
   Statistics(folder, cycles);  // leaves the cache
-  for (auto _ : state) benchmark::DoNotOptimize(Statistics(folder, cycles));
+  ProcessCpu cpu;
+  for (auto _ : state) {
+    cpu.Start();
+    benchmark::DoNotOptimize(Statistics(folder, cycles));
+    cpu.Stop();
+  }
   state.counters["cycles"] = static_cast<double>(cycles);
+  state.counters["process_cpu_ms"] = cpu.PerIteration(state);
 }
 BENCHMARK(BM_SpcCached)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// For comparison: the listing alone over the same folder and cache, what `lorn-report list` costs
+// before it writes anything; the statistics' own share is the difference.
+void BM_ListingCached(benchmark::State& state) {
+  const std::filesystem::path folder = Folder().path;
+  std::size_t cycles = 0;
+  Statistics(folder, cycles);
+  ProcessCpu cpu;
+  for (auto _ : state) {
+    std::size_t listed = 0;
+    cpu.Start();
+    ListReports(folder, [&listed](const ReportEntry&) { ++listed; });
+    cpu.Stop();
+    benchmark::DoNotOptimize(listed);
+  }
+  state.counters["process_cpu_ms"] = cpu.PerIteration(state);
+}
+BENCHMARK(BM_ListingCached)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace

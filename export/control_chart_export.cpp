@@ -2,13 +2,11 @@
 
 #include <QBuffer>
 #include <QFont>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
 
+#include "export/pdf_page.h"
 #include "platform/atomic_file.h"
 #include "platform/qt/painter_canvas.h"
 
@@ -16,7 +14,6 @@ namespace {
 
 // A screen's resolution, so that the charts' pixel margins keep their proportions on the page.
 constexpr int PdfResolutionDpi = 96;
-constexpr double PageMarginMm = 5;
 constexpr int PageFontPoints = 8;
 
 QFont ChartFont() {
@@ -58,12 +55,7 @@ std::optional<std::string> WriteControlChartsPdf(const ChartPanel& individuals, 
   pdf.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&pdf);
-    writer.setResolution(PdfResolutionDpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm),
-                                     QPageLayout::Millimeter));
-    writer.setCreator(QStringLiteral("ЛОРН"));
-    writer.setTitle(QString::fromStdString(heading));
+    SetUpLandscapePages(writer, PdfResolutionDpi, QString::fromStdString(heading));
     QPainter painter(&writer);
     QFont font = painter.font();
     font.setPointSize(PageFontPoints);

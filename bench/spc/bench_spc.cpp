@@ -95,14 +95,20 @@ class ProcessCpu {
   std::clock_t started_ = 0, total_ = 0;
 };
 
-void BM_SpcFirstPass(benchmark::State& state) {
+// first_pass 1: the cache removed before each pass, so every report and record is read and
+// measured; 0: each pass takes the metrics from the cache the one before left.
+void BM_Spc(benchmark::State& state) {
+  const bool firstPass = state.range(0) != 0;
   const std::filesystem::path folder = Folder().path;
   std::size_t cycles = 0;
+  if (!firstPass) Statistics(folder, cycles);
   ProcessCpu cpu;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove(folder / ListingCacheFileName);
-    state.ResumeTiming();
+    if (firstPass) {
+      state.PauseTiming();
+      std::filesystem::remove(folder / ListingCacheFileName);
+      state.ResumeTiming();
+    }
     cpu.Start();
     benchmark::DoNotOptimize(Statistics(folder, cycles));
     cpu.Stop();
@@ -110,22 +116,7 @@ void BM_SpcFirstPass(benchmark::State& state) {
   state.counters["cycles"] = static_cast<double>(cycles);
   state.counters["process_cpu_ms"] = cpu.PerIteration(state);
 }
-BENCHMARK(BM_SpcFirstPass)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-void BM_SpcCached(benchmark::State& state) {
-  const std::filesystem::path folder = Folder().path;
-  std::size_t cycles = 0;
-  Statistics(folder, cycles);  // leaves the cache
-  ProcessCpu cpu;
-  for (auto _ : state) {
-    cpu.Start();
-    benchmark::DoNotOptimize(Statistics(folder, cycles));
-    cpu.Stop();
-  }
-  state.counters["cycles"] = static_cast<double>(cycles);
-  state.counters["process_cpu_ms"] = cpu.PerIteration(state);
-}
-BENCHMARK(BM_SpcCached)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_Spc)->Arg(1)->Arg(0)->ArgName("first_pass")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // For comparison: the listing alone over the same folder and cache, what `lorn-report list` costs
 // before it writes anything; the statistics' own share is the difference.

@@ -21,6 +21,7 @@ void StatisticsRun::Start() {
         &cancel_);
     if (series.cancelled) return;
     SpcStatistics statistics = ComputeSpcStatistics(series.cycles, source_.window);
+    const std::lock_guard lock(resultLock_);
     result_ = StatisticsResult{std::move(series), std::move(statistics)};
   });
   thread_->setParent(this);
@@ -34,5 +35,6 @@ bool StatisticsRun::Running() const { return thread_ && !thread_->isFinished(); 
 std::optional<StatisticsResult> StatisticsRun::TakeResult() {
   // finished comes from the thread just before it ends: its work is done, the wait is a moment.
   if (thread_) thread_->wait();
+  const std::lock_guard lock(resultLock_);
   return std::exchange(result_, std::nullopt);
 }

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "spc/cycle_series.h"
@@ -39,6 +40,9 @@ class StatisticsRun : public QObject {
   SeriesSource source_;
   std::atomic<bool> cancel_ = false;
   std::atomic<std::size_t> done_ = 0, total_ = 0;
+  // Handed from the thread under a lock of its own: the thread's end is ordered by Qt's own
+  // mutex, which ThreadSanitizer cannot see.
+  std::mutex resultLock_;
   std::optional<StatisticsResult> result_;
   QThread* thread_ = nullptr;
 };

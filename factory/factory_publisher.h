@@ -41,11 +41,11 @@ class FactoryPublisher {
   void Heartbeat();
 
   FactoryLinkStatus Status() const;
+  // The state as the status bar shows it, with a word when the last message could not be written
+  // to the outbox (a full disk, a folder refused).
   LinkStatusText StatusText() const;
   // The heartbeat timer's period while the link is on; 0: no heartbeat.
   int HeartbeatMilliseconds() const;
-  // Whether the last message could not be written to the outbox (a full disk, a folder refused).
-  bool WriteFailed() const { return writeFailed_; }
 
  private:
   void Put(OutboxKind kind, const CfxMessage& message);

@@ -177,6 +177,15 @@ TEST_F(PublisherTest, DeletedCyclesHeldForTheAnswerWhenNotToBeSent) {
   EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, UnitsProcessedName, WorkCompletedName}));
 }
 
+TEST_F(PublisherTest, AnOutboxThatCannotBeWrittenShowsInTheState) {
+  std::ofstream(folder_ / "outbox") << "a file where the folder should be";
+  FactoryPublisher publisher = MakePublisher();
+  publisher.Apply(Enabled());
+  const LinkStatusText shown = publisher.StatusText();
+  EXPECT_EQ(shown.level, LinkStatusLevel::Fault);
+  EXPECT_NE(shown.hint.find("не удается записать"), std::string::npos) << shown.hint;
+}
+
 TEST_F(PublisherTest, StatusInWords) {
   EXPECT_EQ(DescribeLinkStatus({}, false).text, "Фабрика: выключено");
   const LinkStatusText refused = DescribeLinkStatus({LinkPhase::Refused, "amqp:unauthorized-access: no", 3, 0}, false);

@@ -44,6 +44,7 @@ class TOpnRep;
 class TAnalysisFrm;
 class Canvas;
 class FactoryPublisher;
+struct StorageNotice;
 struct FactorySettings;
 struct ProfilePanel;
 
@@ -151,8 +152,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ReportIncomplete(const std::string& reportPath, const std::string& restPath) override;
 
   // Where the report's files go when their disk refuses them: the operator is told in status
-  // panel 3 and, when box is set, in a box that does not stop the reading.
-  void TellAboutReport(const QString& text, bool box);
+  // panel 3 and, when the notice asks for one, in a box that does not stop the reading.
+  void TellAboutReport(const StorageNotice& notice);
   // The record beside the report, else in the fallback folder; the operator is told when it is not beside.
   void KeepRecord(const std::string& reportPath, const CycleRecord& record);
 

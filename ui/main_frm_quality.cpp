@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "platform/computer_name.h"
+#include "platform/qt/message_boxes.h"
 #include "platform/system_files.h"
 #include "qc/lot_dialog/tlotfrm.h"
 #include "qc/qc_settings.h"
@@ -87,5 +88,8 @@ void TMainFrm::CorrectLoadedLot() {
   // Only the record is rewritten, atomically; the report file stays as it was.
   if (CorrectRecordTraceability(RecordPathFor(loadedReportPath_), dialog.Values().values))
     loadedRecord_ = ReadCycleRecord(RecordPathFor(loadedReportPath_));
+  else
+    services_.boxes->Notify(AnalysisFrm, MessageBoxes::Icon::Warning, QStringLiteral("Исправление партии"),
+                            QStringLiteral("Партию отчета исправить не удалось: запись анализа цикла не удалось переписать."));
   RefreshAnalysis();
 }

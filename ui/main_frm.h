@@ -43,6 +43,7 @@ class PaintBox;
 class QPainter;
 class TOpnRep;
 class TAnalysisFrm;
+class TCycleStatisticsFrm;
 class Canvas;
 class FactoryPublisher;
 struct StorageNotice;
@@ -76,6 +77,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void N3Click();
   void NCOM1Click(QAction* item);
   void N4Click();
+  // Opens the report `name` of the folder in the window, as "Открыть" does with the one chosen.
+  void OpenStoredReport(const std::filesystem::path& folder, const std::string& name);
   void N6Click();
   // Export of the current data: the printed page as PDF, the chart as PNG, the samples as CSV.
   void SavePdfClick();
@@ -122,6 +125,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
   QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
   TAnalysisFrm* AnalysisFrm = nullptr;  // the analysis window, made on first use
+  QAction* StatisticsItem = nullptr;              // "Качество" → "Статистика циклов…"
+  TCycleStatisticsFrm* StatisticsFrm = nullptr;  // the statistics window, made on first use
   QAction* FactoryItem = nullptr;
   QLabel* FactoryPanel = nullptr;       // the factory link's state; shown while the link is on
   std::unique_ptr<FactoryPublisher> factory_;
@@ -198,6 +203,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void CreateQualityItems();
   void ProcessWindowItemClick();
   void LotItemClick();
+  void CreateStatisticsItem();
+  void StatisticsItemClick();
   void ShowLotInStatusBar(const Traceability& values);
   void TakeCycleTraceability();                   // at a cycle's start
   void AddQualityToRecord(CycleRecord& record) const;  // at its end

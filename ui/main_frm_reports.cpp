@@ -25,12 +25,14 @@ void TMainFrm::N4Click() {
     return;
   }
   if (OpnRep->exec() != QDialog::Accepted) return;
+  OpenStoredReport(reportDir, OpnRep->SelectedName());
+}
 
+void TMainFrm::OpenStoredReport(const std::filesystem::path& reportDir, const std::string& name) {
   // Switching reading off ends a recorded cycle with its question; its file is closed when
   // N3Click returns.
   if (n3Checked_) N3Click();
 
-  const std::string name = OpnRep->SelectedName();
   const std::optional<LoadedReport> loaded = LoadReport(reportDir, name, Samples);
   if (!loaded) {
     const QString path = QString::fromStdString(Utf8Text(ReportFilePath(reportDir, name)));

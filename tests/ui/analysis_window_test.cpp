@@ -11,7 +11,7 @@
 #include "analysis/dialog/tanalysisfrm.h"
 #include "cycle/report_format.h"
 #include "record/cycle_record.h"
-#include "ui/paint_box.h"
+#include "chart_panel/paint_box.h"
 #include "window_fixture.h"
 
 namespace {

@@ -3,6 +3,9 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "chart_panel/anchors.h"
+#include "chart_panel/group_box.h"
+
 namespace {
 const QColor Fuchsia(255, 0, 255);
 const QColor Green(0, 128, 0);
@@ -50,8 +53,16 @@ void SetText(QLabel* label, const std::string& text) {
 }
 }  // namespace
 
-void CreateGroupLabels(QGroupBox* groupBox1, QGroupBox* groupBox2, QGroupBox* groupBox3, PanelLabels& labels) {
-  QGroupBox* boxes[] = {nullptr, groupBox1, groupBox2, groupBox3};
+PanelBoxes CreatePanelBoxes(QWidget* panel, Anchors& layout, const QString& caption2, PanelLabels& labels) {
+  PanelBoxes made;
+  made.GroupBox2 = new CaptionedBox(caption2, panel);
+  layout.Add(made.GroupBox2, QRect(104, 0, 269, 85), AnchorLeft | AnchorTop);
+  made.GroupBox1 = new CaptionedBox(QStringLiteral(" Параметры ТП: "), panel);
+  layout.Add(made.GroupBox1, QRect(380, 0, 197, 85), AnchorLeft | AnchorTop);
+  made.GroupBox3 = new CaptionedBox(QStringLiteral(" Выбранные данные "), panel);
+  layout.Add(made.GroupBox3, QRect(584, 0, 193, 85), AnchorLeft | AnchorTop);
+
+  QGroupBox* boxes[] = {nullptr, made.GroupBox1, made.GroupBox2, made.GroupBox3};
   for (const LabelSpec& s : GroupLabels) {
     auto* l = new QLabel(QString::fromUtf8(s.text), boxes[s.box]);
     l->move(s.x, s.y);
@@ -67,6 +78,7 @@ void CreateGroupLabels(QGroupBox* groupBox1, QGroupBox* groupBox2, QGroupBox* gr
     l->adjustSize();
     labels[s.number] = l;
   }
+  return made;
 }
 
 void ApplyProfilePanel(const ProfilePanel& panel, QGroupBox* groupBox1, const PanelLabels& labels) {

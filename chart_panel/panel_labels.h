@@ -8,13 +8,21 @@
 #include "ui/logic/cursor_readout.h"
 #include "ui/logic/profile_panel.h"
 
+class Anchors;
 class QGroupBox;
 class QLabel;
+class QString;
+class QWidget;
 
 using PanelLabels = std::array<QLabel*, 30>;  // [1] .. [29]; the ones this file makes are set
 
-// Creates the labels of the three boxes at their places, with their texts, colours and hints.
-void CreateGroupLabels(QGroupBox* groupBox1, QGroupBox* groupBox2, QGroupBox* groupBox3, PanelLabels& labels);
+struct PanelBoxes {
+  QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
+};
+
+// The three boxes at their places in a top panel laid out by layout (designed 792 pixels wide),
+// GroupBox2 with caption2, and their labels with their texts, colours and hints.
+PanelBoxes CreatePanelBoxes(QWidget* panel, Anchors& layout, const QString& caption2, PanelLabels& labels);
 
 // The profile kind, GroupBox1's caption and the parameters with their hints.
 void ApplyProfilePanel(const ProfilePanel& panel, QGroupBox* groupBox1, const PanelLabels& labels);

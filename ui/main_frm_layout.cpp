@@ -13,7 +13,6 @@
 #include "chart_panel/anchors.h"
 #include "chart_panel/chart_panel.h"
 #include "chart_panel/flat_button.h"
-#include "chart_panel/group_box.h"
 #include "report_commands/report_menu.h"
 #include "ui/main_frm.h"
 #include "chart_panel/panel_labels.h"
@@ -47,14 +46,10 @@ void TMainFrm::CreateControls() {
   SpeedButton1->setCheckable(true);
   top->Add(SpeedButton1, QRect(24, 40, 30, 30), AnchorLeft | AnchorTop);
 
-  GroupBox2 = new CaptionedBox(QStringLiteral(" Текущие данные с устройства "), Panel2);
-  top->Add(GroupBox2, QRect(104, 0, 269, 85), AnchorLeft | AnchorTop);
-  GroupBox1 = new CaptionedBox(QStringLiteral(" Параметры ТП: "), Panel2);
-  top->Add(GroupBox1, QRect(380, 0, 197, 85), AnchorLeft | AnchorTop);
-  GroupBox3 = new CaptionedBox(QStringLiteral(" Выбранные данные "), Panel2);
-  top->Add(GroupBox3, QRect(584, 0, 193, 85), AnchorLeft | AnchorTop);
-
-  CreateGroupLabels(GroupBox1, GroupBox2, GroupBox3, Label);
+  const PanelBoxes boxes = CreatePanelBoxes(Panel2, *top, QStringLiteral(" Текущие данные с устройства "), Label);
+  GroupBox1 = boxes.GroupBox1;
+  GroupBox2 = boxes.GroupBox2;
+  GroupBox3 = boxes.GroupBox3;
 
   Label[7] = new QLabel(QStringLiteral("Описание цикла:"), Panel2);
   Label[7]->adjustSize();

@@ -11,7 +11,6 @@
 #include "analysis/dialog/tanalysisfrm.h"
 #include "chart_panel/anchors.h"
 #include "chart_panel/chart_panel.h"
-#include "chart_panel/group_box.h"
 #include "export/report_analysis.h"
 #include "platform/system_files.h"
 #include "report_commands/opened_report.h"
@@ -64,13 +63,10 @@ void TViewerFrm::CreateControls() {
   // The boxes where the main window has them: the report's last temperatures and its profile
   // kind, the profile's parameters, the row under the mouse.
   auto* layout = new Anchors(top, TopDesignSize);
-  GroupBox2 = new CaptionedBox(QStringLiteral(" Последние данные отчета "), top);
-  layout->Add(GroupBox2, QRect(104, 0, 269, 85), AnchorLeft | AnchorTop);
-  GroupBox1 = new CaptionedBox(QStringLiteral(" Параметры ТП: "), top);
-  layout->Add(GroupBox1, QRect(380, 0, 197, 85), AnchorLeft | AnchorTop);
-  GroupBox3 = new CaptionedBox(QStringLiteral(" Выбранные данные "), top);
-  layout->Add(GroupBox3, QRect(584, 0, 193, 85), AnchorLeft | AnchorTop);
-  CreateGroupLabels(GroupBox1, GroupBox2, GroupBox3, Label);
+  const PanelBoxes boxes = CreatePanelBoxes(top, *layout, QStringLiteral(" Последние данные отчета "), Label);
+  GroupBox1 = boxes.GroupBox1;
+  GroupBox2 = boxes.GroupBox2;
+  GroupBox3 = boxes.GroupBox3;
   ShowAdvancedLabels(services_.advancedLabels, Label);
 
   auto* caption = new QLabel(QStringLiteral("Описание цикла:"), top);

@@ -210,7 +210,8 @@ TEST_F(UsbWindowTest, OpeningAReportWhileTheControllerIsInUseOpensAViewer) {
   EXPECT_TRUE(hid.IsOpen(Instance));
   EXPECT_FALSE(frm->N2->isEnabled());
   EXPECT_FALSE(frm->SpeedButton1->isEnabled());
-  ExpectSwitches(true, false);
+  EXPECT_TRUE(frm->N3->isChecked());
+  EXPECT_TRUE(frm->SpeedButton1->isChecked());
 
   hid.Unplug(Instance);
   ASSERT_TRUE(WaitFor([&] { return !frm->Link.HidMode && frm->Link.ReaderStopped; }));

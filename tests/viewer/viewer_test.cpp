@@ -50,7 +50,9 @@ class ViewerTest : public ::testing::Test {
   TViewerFrm* Open(const QString& path) {
     TViewerFrm* viewer = TViewerFrm::Open(&owner, Utf8Path(path.toStdString()),
                                           {boxes, commands, dir.filePath(QStringLiteral("Param.ini")), true, false});
-    if (viewer) EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    if (viewer) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    }
     return viewer;
   }
 

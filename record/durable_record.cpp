@@ -16,3 +16,16 @@ bool WriteDurableRecord(const std::filesystem::path& path, const CycleRecord& re
   if (!ReadCycleRecord(path)) std::filesystem::remove(path, error);
   return false;
 }
+
+std::filesystem::path KeepRecordDurably(const std::filesystem::path& reportPath, const std::filesystem::path& restPath,
+                                        const std::filesystem::path& fallbackDir, const CycleRecord& record) {
+  const std::filesystem::path beside = RecordPathFor(reportPath);
+  if (WriteDurableRecord(beside, record)) return beside;
+  std::filesystem::path elsewhere;
+  if (!restPath.empty())
+    elsewhere = RecordPathFor(restPath);
+  else if (!fallbackDir.empty())
+    elsewhere = fallbackDir / beside.filename();
+  if (!elsewhere.empty() && elsewhere != beside && WriteDurableRecord(elsewhere, record)) return elsewhere;
+  return {};
+}

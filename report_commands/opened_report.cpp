@@ -44,7 +44,8 @@ void ShowReportAnalysis(TAnalysisFrm& window, const std::string& cycleStamp, con
                      record.has_value());
 }
 
-void CorrectReportLot(QWidget* parent, const std::filesystem::path& reportFile, std::optional<CycleRecord>& record) {
+void CorrectReportLot(MessageBoxes& boxes, QWidget* parent, const std::filesystem::path& reportFile,
+                      std::optional<CycleRecord>& record) {
   if (!record) return;
   TLotFrm dialog(parent);
   dialog.setWindowTitle(QStringLiteral("Исправление партии отчета"));
@@ -53,4 +54,7 @@ void CorrectReportLot(QWidget* parent, const std::filesystem::path& reportFile, 
   if (dialog.exec() != QDialog::Accepted) return;
   if (CorrectRecordTraceability(RecordPathFor(reportFile), dialog.Values().values))
     record = ReadCycleRecord(RecordPathFor(reportFile));
+  else
+    boxes.Notify(parent, MessageBoxes::Icon::Warning, QStringLiteral("Исправление партии"),
+                 QStringLiteral("Партию отчета исправить не удалось: запись анализа цикла не удалось переписать."));
 }

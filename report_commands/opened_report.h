@@ -31,5 +31,7 @@ void ShowReportAnalysis(TAnalysisFrm& window, const std::string& cycleStamp, con
                         const std::optional<CycleRecord>& record);
 
 // Asks for the corrected lot of the report's cycle and rewrites only that in its record
-// (atomically; the report stays as it was); record is read again. Without a record, nothing.
-void CorrectReportLot(QWidget* parent, const std::filesystem::path& reportFile, std::optional<CycleRecord>& record);
+// (atomically; the report stays as it was); record is read again. A record that cannot be
+// rewritten is told in a box that does not wait. Without a record, nothing.
+void CorrectReportLot(MessageBoxes& boxes, QWidget* parent, const std::filesystem::path& reportFile,
+                      std::optional<CycleRecord>& record);

@@ -43,6 +43,7 @@ class TViewerFrm;
 class Canvas;
 class ChartPanel;
 class FactoryPublisher;
+struct StorageNotice;
 struct FactorySettings;
 struct ProfilePanel;
 
@@ -154,8 +155,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ReportIncomplete(const std::string& reportPath, const std::string& restPath) override;
 
   // Where the report's files go when their disk refuses them: the operator is told in status
-  // panel 3 and, when box is set, in a box that does not stop the reading.
-  void TellAboutReport(const QString& text, bool box);
+  // panel 3 and, when the notice asks for one, in a box that does not stop the reading.
+  void TellAboutReport(const StorageNotice& notice);
   // The record beside the report, else in the fallback folder; the operator is told when it is not beside.
   void KeepRecord(const std::string& reportPath, const CycleRecord& record);
 

@@ -72,6 +72,6 @@ void TMainFrm::RefreshQuality() {
 
 void TMainFrm::CorrectLoadedLot() {
   if (!showingReport_) return;
-  CorrectReportLot(AnalysisFrm, loadedReportPath_, loadedRecord_);
+  CorrectReportLot(*services_.boxes, AnalysisFrm, loadedReportPath_, loadedRecord_);
   RefreshAnalysis();
 }

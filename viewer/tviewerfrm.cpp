@@ -122,7 +122,7 @@ void TViewerFrm::AnalysisItemClick() {
   if (!AnalysisFrm) {
     AnalysisFrm = new TAnalysisFrm(this);
     connect(AnalysisFrm->QualityView, &WindowJudgementView::CorrectLotClicked, this, [this] {
-      CorrectReportLot(AnalysisFrm, ReportFile, Record);
+      CorrectReportLot(services_.boxes, AnalysisFrm, ReportFile, Record);
       RefreshAnalysis();
     });
   }

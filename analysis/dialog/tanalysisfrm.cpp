@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/analysis_text.h"
+#include "table_layout/readable_table/readable_columns.h"
 
 namespace {
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
@@ -53,16 +54,9 @@ TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
   Table->verticalHeader()->hide();
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  // The table always fits the window's width: the value column takes what the others leave and
-  // wraps long values (the profile's parameters) onto more lines; rows grow to their text.
-  Table->setWordWrap(true);
-  Table->setTextElideMode(Qt::ElideNone);
-  Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // Columns and rows are fitted to their text once per refresh (and rows again when a column
-  // changes width), not by the headers' own fitting: that measures the whole table at every cell set.
-  QHeaderView* columns = Table->horizontalHeader();
-  columns->setSectionResizeMode(1, QHeaderView::Stretch);
-  connect(columns, &QHeaderView::sectionResized, Table, [this] { Table->resizeRowsToContents(); });
+  // The table always fits the window's width with every word readable: the value column takes the
+  // width to spare and the cells wrap long values (the profile's parameters) onto more lines.
+  columns_ = new ReadableColumns(Table, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(VerdictLabel);
@@ -108,6 +102,5 @@ void TAnalysisFrm::ShowAnalysis(const QString& subject, const CycleAnalysis& ana
       Table->setItem(r, c, item);
     }
   }
-  for (int c : {0, 2, 3}) Table->resizeColumnToContents(c);
-  Table->resizeRowsToContents();
+  columns_->Refit();
 }

@@ -8,6 +8,7 @@
 #include "qc/judgement_view/window_judgement_view.h"
 
 class QLabel;
+class ReadableColumns;
 class QTableWidget;
 
 class TAnalysisFrm : public QDialog {
@@ -26,6 +27,9 @@ class TAnalysisFrm : public QDialog {
   void ShowQuality(const std::optional<WindowJudgement>& judgement, const std::optional<Traceability>& lot,
                    bool correctable);
   WindowJudgementView* QualityView = nullptr;
+
+ private:
+  ReadableColumns* columns_ = nullptr;
 };
 
 // The band's colours of a verdict: background, text.

@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_text.h"
 #include "qc/quality_text.h"
+#include "table_layout/readable_table/readable_columns.h"
 
 namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -30,8 +31,7 @@ WindowJudgementView::WindowJudgementView(QWidget* parent) : QWidget(parent) {
                                     QStringLiteral("Положение"), QStringLiteral("Оценка")});
   Table->verticalHeader()->hide();
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  for (int c = 1; c < 5; ++c) Table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  columns_ = new ReadableColumns(Table, 0);  // the metric's name takes the width to spare
   LotLabel = new QLabel(this);
   LotLabel->setWordWrap(true);
   CorrectLotButton = new QPushButton(QStringLiteral("Исправить партию…"), this);
@@ -67,6 +67,7 @@ void WindowJudgementView::Show(const std::optional<WindowJudgement>& judgement, 
                              Q(VerdictText(m.verdict))};
     for (int c = 0; c < 5; ++c) Table->setItem(r, c, new QTableWidgetItem(cells[c]));
   }
+  columns_->Refit();
   std::string lotText;
   if (lot)
     for (const auto& [key, value] : TraceabilityFacts(*lot)) lotText += (lotText.empty() ? "" : "; ") + key + ": " + value;

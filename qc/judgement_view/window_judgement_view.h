@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class ReadableColumns;
 class QTableWidget;
 
 class WindowJudgementView : public QWidget {
@@ -28,4 +29,7 @@ class WindowJudgementView : public QWidget {
 
  signals:
   void CorrectLotClicked();
+
+ private:
+  ReadableColumns* columns_ = nullptr;
 };

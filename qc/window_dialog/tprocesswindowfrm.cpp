@@ -13,6 +13,7 @@
 #include "qc/qc_settings.h"
 #include "qc/quality_text.h"
 #include "qc/window_store.h"
+#include "table_layout/readable_table/readable_columns.h"
 
 namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -37,7 +38,7 @@ TProcessWindowFrm::TProcessWindowFrm(QWidget* parent, std::filesystem::path wind
   LimitsTable->setHorizontalHeaderLabels({QStringLiteral("Показатель"), QStringLiteral("Мин"), QStringLiteral("Макс"),
                                           QStringLiteral("Ед.")});
   LimitsTable->verticalHeader()->hide();
-  LimitsTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  limitColumns_ = new ReadableColumns(LimitsTable, 0);  // the metric's name takes the width to spare
   InForceLabel = new QLabel(this);
   MessageLabel = new QLabel(this);
   MessageLabel->setWordWrap(true);
@@ -106,6 +107,7 @@ void TProcessWindowFrm::ShowWindow(int row) {
     LimitsTable->setItem(m, 2, Cell(LimitCell(w.limits[m].max), editable));
     LimitsTable->setItem(m, 3, Cell(Q(MetricUnit(metric)), false));
   }
+  limitColumns_->Refit();
   SaveButton->setEnabled(editable);
   DeleteButton->setEnabled(editable);
   MessageLabel->clear();

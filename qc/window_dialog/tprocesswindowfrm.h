@@ -12,6 +12,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class ReadableColumns;
 
 class TProcessWindowFrm : public QDialog {
   Q_OBJECT
@@ -45,4 +46,5 @@ class TProcessWindowFrm : public QDialog {
   std::filesystem::path folder_;
   std::string ini_;
   std::vector<ProcessWindow> windows_;
+  ReadableColumns* limitColumns_ = nullptr;
 };

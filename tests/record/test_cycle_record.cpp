@@ -182,6 +182,30 @@ TEST_F(CycleRecordTest, ADurableRecordIsWholeOrNotThereAndItsFolderIsMade) {
 #endif
 }
 
+// Where a kept report's record goes when it cannot stand beside the report (here a file stands
+// where the report's folder should be): beside the rest of the report, else in the fallback folder,
+// never over the place that refused it.
+TEST_F(CycleRecordTest, AKeptRecordGoesBesideTheRestOrIntoTheFallbackFolder) {
+  std::ofstream(dir_ / "blocked") << "a file, not a folder";
+  const fs::path refused = dir_ / "blocked" / "2024.03.15 14.05.09.xls";
+  const fs::path rest = dir_ / "fallback" / "2024.03.15 14.05.09.xls";
+  const fs::path fallback = dir_ / "fallback";
+  struct Case {
+    fs::path report, rest, fallbackDir, expected;
+  } cases[] = {
+      {dir_ / "Report" / "a.xls", rest, fallback, dir_ / "Report" / "a.json"},  // beside, whatever else there is
+      {refused, rest, {}, dir_ / "fallback" / "2024.03.15 14.05.09.json"},      // beside the rest
+      {refused, {}, dir_ / "other", dir_ / "other" / "2024.03.15 14.05.09.json"},
+      {refused, {}, dir_ / "blocked", {}},  // the fallback folder is the refused one
+      {refused, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report.string() + " / " + c.rest.string() + " / " + c.fallbackDir.string());
+    EXPECT_EQ(KeepRecordDurably(c.report, c.rest, c.fallbackDir, SampleRecord()), c.expected);
+    if (!c.expected.empty()) EXPECT_TRUE(ReadCycleRecord(c.expected));
+  }
+}
+
 TEST(RecordDateTime, IsoTextCarriesTheLocalTimeAndItsOffset) {
   const double days = QDate(1899, 12, 30).daysTo(QDate(2024, 7, 1)) + (8 * 3600 + 0.25) / SecondsPerDay;
   const QString iso = DateTimeToIso(days);

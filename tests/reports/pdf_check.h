@@ -9,13 +9,19 @@
 #include <QString>
 #include <QStringList>
 
-// Whether poppler's tools can be started: a Windows build run under Wine cannot start them.
+// Whether poppler's tools can be started: a Windows build run under Wine cannot start them. Under
+// ThreadSanitizer they are not started: Qt starts a child as a vfork-style clone that shares this
+// process's memory until it executes the tool, out of the detector's sight, and from then on the
+// detector misses the order of the reader's hand-offs and reports them as races.
 inline bool PdfToolsRun() {
+#ifdef __SANITIZE_THREAD__
+  return false;
+#endif
   QProcess process;
   process.start(QStringLiteral("pdftotext"), {QStringLiteral("-v")});
   return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
 }
-inline constexpr const char* NoPdfTools = "pdftotext cannot be started here: the PDF was written, not read back";
+inline constexpr const char* NoPdfTools = "pdftotext is not started here (Wine, ThreadSanitizer): the PDF was written, not read back";
 
 // Runs a tool to its end and returns its standard output; a failure to run fails the test.
 inline QString RunPdfTool(const QString& program, const QStringList& arguments) {

@@ -190,6 +190,16 @@ TEST_F(QualityWindowTest, CorrectingTheLotOfAKeptReportRewritesOnlyItsRecord) {
   EXPECT_EQ(record->processWindow->windowName, BuiltInWindowName) << "the rest of the record stays";
   EXPECT_EQ(ReadFile(ReportPath()), reportBytes);
   EXPECT_TRUE(frm->AnalysisFrm->QualityView->LotLabel->text().contains(QStringLiteral("Партия: 0458")));
+  EXPECT_TRUE(boxes.notices.empty());
+
+  // A record gone since it was loaded is not corrected in silence.
+  std::filesystem::remove(RecordPathFor(ReportPath().toStdString()));
+  AcceptNextDialog([] { qobject_cast<TLotFrm*>(QApplication::activeModalWidget())->LotEdit->setText(QStringLiteral("0459")); });
+  frm->AnalysisFrm->QualityView->CorrectLotButton->click();
+  ASSERT_EQ(boxes.notices.size(), 1u);
+  EXPECT_EQ(boxes.notices[0].text, QStringLiteral("Партию отчета исправить не удалось: запись анализа цикла не удалось переписать."));
+  EXPECT_FALSE(std::filesystem::exists(RecordPathFor(ReportPath().toStdString())));
+  EXPECT_TRUE(frm->AnalysisFrm->QualityView->LotLabel->text().contains(QStringLiteral("Партия: 0458")));
 }
 
 }  // namespace

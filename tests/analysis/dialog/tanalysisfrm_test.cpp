@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QHeaderView>
+#include <QFontInfo>
 #include <QLabel>
-#include <QStyle>
 #include <QTableWidget>
 
 #include "analysis/analysis_text.h"
 #include "analysis/dialog/tanalysisfrm.h"
+#include "qc/process_metrics.h"
 #include "tests/analysis/synthetic_curves.h"
+#include "tests/readable_table.h"
 
 namespace {
 
@@ -52,43 +53,44 @@ TEST(TAnalysisFrm, VerdictBandAndTableForEachOutcome) {
   EXPECT_FALSE(frm.Table->item(1, 3)->font().bold());
 }
 
-// Every cell of the table shows its whole text: no column runs past the window's edge, and what
-// does not fit on one line is wrapped inside its row.
-void ExpectEveryCellReadable(const QTableWidget& table) {
-  EXPECT_LE(table.horizontalHeader()->length(), table.viewport()->width());
-  const int margin = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
-  for (int r = 0; r < table.rowCount(); ++r)
-    for (int c = 0; c < table.columnCount(); ++c) {
-      const QTableWidgetItem* item = table.item(r, c);
-      const QRect cell = table.visualItemRect(item);
-      const QRect needed = QFontMetrics(item->font()).boundingRect(QRect(0, 0, cell.width() - margin, 100000),
-                                                                   Qt::TextWordWrap, item->text());
-      EXPECT_LE(needed.width(), cell.width() - margin) << item->text().toStdString();
-      EXPECT_LE(needed.height(), cell.height()) << item->text().toStdString();
+// Both tables of the window, the analysis and the process window, read whole at the default size
+// and after a resize, with the system's font and a larger one: the accelerated profile gives the
+// longest row (its seven parameters), and a window limiting every metric the longest second table.
+// With the larger font the window may open wider than its default, never narrower.
+TEST(TAnalysisFrm, TablesAreReadableAtTheDefaultSizeAndFollowTheWindowsWidth) {
+  const std::vector<CycleSample> samples = SampleCurve(ReflowCorners, EvenTimes(260));
+  const CycleAnalysis a = AnalyseCycle(CycleOf(samples, AcceleratedProfile(120, 60, 120)), {});
+  const LimitsParse every = ParseLimits(
+      "peak=235..250,tal=60..150,soak=60..120,time_to_peak=..480,ramp_to_peak=..3,time_near_peak=10..40,"
+      "max_heating_rate=..3,max_cooling_rate=..6,delta_channels=..8");
+  ASSERT_TRUE(every.limits) << every.error;
+  for (const double scale : {1.0, 1.5}) {
+    SCOPED_TRACE(scale);
+    TAnalysisFrm frm(nullptr);
+    QFont font = frm.font();
+    font.setPixelSize(qRound(QFontInfo(font).pixelSize() * scale));
+    frm.setFont(font);
+    frm.ShowAnalysis(QStringLiteral("Цикл 2024.03.15 14:05:09 (идет запись)"), a);
+    frm.ShowQuality(JudgeWindow({"Паста Б", *every.limits}, MeasureProcessMetrics(samples, {})), std::nullopt, false);
+    ASSERT_EQ(frm.QualityView->Table->rowCount(), ProcessMetricCount);
+    frm.show();
+    QApplication::processEvents();
+    if (scale == 1.0) EXPECT_EQ(frm.width(), 620);
+    EXPECT_GE(frm.width(), 620);
+    for (const QTableWidget* table : {frm.Table, frm.QualityView->Table}) ExpectEveryCellReadable(*table);
+
+    // Wider, the tables take the whole new width, the value and metric columns most of it.
+    const int valueWidth = frm.Table->columnWidth(1);
+    const int metricWidth = frm.QualityView->Table->columnWidth(0);
+    frm.resize(frm.width() + 280, frm.height());
+    QApplication::processEvents();
+    EXPECT_GE(frm.Table->columnWidth(1), valueWidth + 140);
+    EXPECT_GE(frm.QualityView->Table->columnWidth(0), metricWidth + 140);
+    for (const QTableWidget* table : {frm.Table, frm.QualityView->Table}) {
+      EXPECT_EQ(table->horizontalHeader()->length(), table->viewport()->width());
+      ExpectEveryCellReadable(*table);
     }
-}
-
-TEST(TAnalysisFrm, TableIsReadableAtTheDefaultSizeAndFollowsTheWindowsWidth) {
-#ifdef _WIN32
-  // Known gap: with the fonts Wine gives Qt's offscreen platform the other columns take so much
-  // that a single word of the value column ("Ускоренный:") no longer fits at 620 px.
-  GTEST_SKIP() << "the value column is too narrow for its longest word with Wine's fonts";
-#endif
-  // The accelerated profile gives the longest row: its seven parameters.
-  const CycleAnalysis a =
-      AnalyseCycle(CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)), AcceleratedProfile(120, 60, 120)), {});
-  TAnalysisFrm frm(nullptr);
-  frm.ShowAnalysis(QStringLiteral("Цикл 2024.03.15 14:05:09 (идет запись)"), a);
-  frm.show();
-  QApplication::processEvents();
-  ASSERT_EQ(frm.width(), 620);
-  ExpectEveryCellReadable(*frm.Table);
-
-  const int valueWidth = frm.Table->columnWidth(1);
-  frm.resize(900, frm.height());
-  QApplication::processEvents();
-  EXPECT_GE(frm.Table->columnWidth(1), valueWidth + 250);
-  ExpectEveryCellReadable(*frm.Table);
+  }
 }
 
 }  // namespace

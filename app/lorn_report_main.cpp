@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   const std::string ini = dataDir.filePath("Param.ini").toStdString();
   const AnalysisSettings settings = LoadAnalysisSettings(ini);
   const QualitySettings quality = LoadQualitySettings(Utf8Path(dataDir.absolutePath().toStdString()));
-  if (parsed.args->command == ToolCommand::Spc) return RunSpcTool(*parsed.args, settings, std::cout, std::cerr, quality);
+  if (parsed.args->command == ToolCommand::Spc) return RunSpcTool(*parsed.args, std::cout, std::cerr, quality);
   ToolArgs toolArgs = *parsed.args;
   // The messages name this oven as the window's link does.
   const std::string ovenName = LoadTraceability(ini, ComputerName()).values.oven;

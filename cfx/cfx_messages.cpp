@@ -110,6 +110,22 @@ CfxMessage WorkStartedMessage(const CfxEndpoint& endpoint, const std::string& st
                         NamedId(transaction, WorkStartedName), body);
 }
 
+std::vector<CfxMessage> CycleStartMessages(const CfxEndpoint& endpoint, const std::string& stamp, double startDateTime,
+                                           const std::string& primaryIdentifier, const std::string& operatorName) {
+  std::vector<CfxMessage> messages;
+  if (!operatorName.empty()) {
+    // The lot holds the operator as typed, one name: it identifies them on this line.
+    const QJsonObject person{{"OperatorIdentifier", Text(operatorName)}, {"ActorType", "Human"},
+                             {"LastName", Text(operatorName)}, {"FirstName", QJsonValue::Null},
+                             {"LoginName", QJsonValue::Null}};
+    messages.push_back(MakeCfxMessage(endpoint.handle, OperatorActivatedName, TimeStamp(startDateTime),
+                                      NamedId(CycleTransactionId(endpoint, stamp), OperatorActivatedName),
+                                      QJsonObject{{"Operator", person}}));
+  }
+  messages.push_back(WorkStartedMessage(endpoint, stamp, startDateTime, primaryIdentifier));
+  return messages;
+}
+
 std::vector<CfxMessage> CycleEndMessages(const CfxEndpoint& endpoint, const CycleFacts& facts) {
   const QUuid transaction = CycleTransactionId(endpoint, facts.stamp);
   const QString transactionText = transaction.toString(QUuid::WithoutBraces);
@@ -131,8 +147,8 @@ std::vector<CfxMessage> CycleEndMessages(const CfxEndpoint& endpoint, const Cycl
 }
 
 std::vector<CfxMessage> CycleMessages(const CfxEndpoint& endpoint, const CycleFacts& facts) {
-  std::vector<CfxMessage> messages{
-      WorkStartedMessage(endpoint, facts.stamp, facts.startDateTime, FirstOf(facts.barcodes))};
+  std::vector<CfxMessage> messages =
+      CycleStartMessages(endpoint, facts.stamp, facts.startDateTime, FirstOf(facts.barcodes), facts.operatorName);
   for (CfxMessage& m : CycleEndMessages(endpoint, facts)) messages.push_back(std::move(m));
   return messages;
 }

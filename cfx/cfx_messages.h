@@ -20,15 +20,21 @@ inline constexpr char UnitsProcessedName[] = "CFX.Production.Processing.UnitsPro
 inline constexpr char WorkCompletedName[] = "CFX.Production.WorkCompleted";
 inline constexpr char HeartbeatName[] = "CFX.Heartbeat";
 inline constexpr char EndpointConnectedName[] = "CFX.EndpointConnected";
+inline constexpr char OperatorActivatedName[] = "CFX.Production.OperatorActivated";
 
 QUuid CycleTransactionId(const CfxEndpoint& endpoint, const std::string& stamp);
 
 // startDateTime: local date-time in days; primaryIdentifier: the board's barcode, "" for none.
 CfxMessage WorkStartedMessage(const CfxEndpoint& endpoint, const std::string& stamp, double startDateTime,
                               const std::string& primaryIdentifier);
+// What a cycle's start tells: the operator in charge, when the lot names one, as an
+// OperatorActivated (the SDK's work messages have no member for an operator; this is where it puts
+// one), then WorkStarted.
+std::vector<CfxMessage> CycleStartMessages(const CfxEndpoint& endpoint, const std::string& stamp, double startDateTime,
+                                           const std::string& primaryIdentifier, const std::string& operatorName);
 // UnitsProcessed, then WorkCompleted.
 std::vector<CfxMessage> CycleEndMessages(const CfxEndpoint& endpoint, const CycleFacts& facts);
-// All three of a cycle, in the order they are sent: for a backfill.
+// All of a cycle's messages, in the order they are sent: for a backfill.
 std::vector<CfxMessage> CycleMessages(const CfxEndpoint& endpoint, const CycleFacts& facts);
 
 CfxMessage HeartbeatMessage(const CfxEndpoint& endpoint, double nowDateTime);

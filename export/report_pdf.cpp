@@ -2,14 +2,12 @@
 
 #include <QBuffer>
 #include <QFont>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include "cycle/lstorage.h"
 #include "export/export_names.h"
+#include "export/pdf_page.h"
 #include "platform/atomic_file.h"
 #include "platform/qt/painter_canvas.h"
 #include "chart/prnreprt.h"
@@ -22,8 +20,6 @@ constexpr int PdfResolutionDpi = 600;
 constexpr int PageFontPoints = 7;
 // The analysis pages are text only and read better larger.
 constexpr int AnalysisFontPoints = 10;
-// Margins as a common laser printer's printable area leaves them.
-constexpr double PageMarginMm = 5;
 
 // The analysis: a bold heading with the cycle's start, then one line of text per entry, on as
 // many pages as they need. The first page must already be started.
@@ -71,12 +67,7 @@ std::optional<std::string> ReportPdf(const PrintedReport& report, const std::vec
   QBuffer pdf;
   pdf.open(QIODevice::WriteOnly);
   QPdfWriter writer(&pdf);
-  writer.setResolution(PdfResolutionDpi);
-  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                   QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm),
-                                   QPageLayout::Millimeter));
-  writer.setCreator(QStringLiteral("ЛОРН"));
-  writer.setTitle(QStringLiteral("Отчет за %1").arg(QString::fromStdString(report.cycleStamp)));
+  SetUpLandscapePages(writer, PdfResolutionDpi, QStringLiteral("Отчет за %1").arg(QString::fromStdString(report.cycleStamp)));
   QPainter painter(&writer);
   PaintReportPage(painter, writer.width(), writer.height(), report);
   if (!analysisLines.empty()) {

@@ -1,5 +1,7 @@
 #include "factory/factory_publisher.h"
 
+#include "factory_link/amqp_link.h"
+
 FactoryPublisher::FactoryPublisher(std::filesystem::path outboxFolder, LinkMaker makeLink, std::function<double()> clock)
     : outbox_(std::make_shared<Outbox>(std::move(outboxFolder), OutboxBound)),
       makeLink_(std::move(makeLink)),
@@ -16,14 +18,16 @@ void FactoryPublisher::Apply(const FactorySettings& settings) {
   }
   if (!link_) link_ = makeLink_(outbox_);
   Put(OutboxKind::Notice, EndpointConnectedMessage(Endpoint(), clock_()));
-  link_->Start({settings.broker, settings.address, settings.user, settings.password});
+  link_->Start({settings.broker, settings.address, settings.user, settings.password, settings.gzip});
 }
 
-void FactoryPublisher::CycleStarted(const std::string& reportFileName, double startDateTime,
-                                    const std::string& primaryBarcode) {
+void FactoryPublisher::CycleStarted(const std::string& reportFileName, double startDateTime, const Traceability& lot) {
   if (!link_) return;
   held_.reset();  // a cycle left unanswered is not sent when deleted cycles are not
-  Put(OutboxKind::Cycle, WorkStartedMessage(Endpoint(), CycleStampOf(reportFileName), startDateTime, primaryBarcode));
+  const std::string primaryBarcode = lot.barcodes.empty() ? std::string() : lot.barcodes.front();
+  for (const CfxMessage& m :
+       CycleStartMessages(Endpoint(), CycleStampOf(reportFileName), startDateTime, primaryBarcode, lot.operatorName))
+    Put(OutboxKind::Cycle, m);
 }
 
 void FactoryPublisher::CycleRecorded(const CycleRecord& record) {
@@ -54,4 +58,15 @@ void FactoryPublisher::Put(OutboxKind kind, const CfxMessage& message) {
 FactoryLinkStatus FactoryPublisher::Status() const {
   if (!link_) return {};
   return link_->Status();
+}
+
+LinkStatusText FactoryPublisher::StatusText() const { return DescribeLinkStatus(Status(), writeFailed_); }
+
+int FactoryPublisher::HeartbeatMilliseconds() const { return link_ ? settings_.heartbeatSeconds * 1000 : 0; }
+
+std::unique_ptr<FactoryPublisher> MakeAmqpPublisher(const std::filesystem::path& dataFolder,
+                                                    std::function<double()> clock) {
+  return std::make_unique<FactoryPublisher>(
+      dataFolder / "cfx-outbox", [](std::shared_ptr<Outbox> outbox) { return MakeAmqpLink(std::move(outbox)); },
+      std::move(clock));
 }

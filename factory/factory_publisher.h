@@ -1,5 +1,6 @@
 #pragma once
-// What the program tells the factory and when: WorkStarted at a cycle's start; UnitsProcessed and
+// What the program tells the factory and when: WorkStarted at a cycle's start (after an
+// OperatorActivated when the lot names an operator); UnitsProcessed and
 // WorkCompleted once its record is written (a cycle answered "Нет" too, unless the settings say
 // otherwise: the board went through the oven either way); a Heartbeat when asked; EndpointConnected
 // whenever the link is (re)started. Every message goes to the outbox first and the link sends it
@@ -12,8 +13,10 @@
 
 #include "cfx/cfx_messages.h"
 #include "factory/factory_settings.h"
+#include "factory/link_status_text.h"
 #include "factory_link/factory_link.h"
 #include "outbox/outbox.h"
+#include "qc/traceability.h"
 
 inline constexpr std::uintmax_t OutboxBound = 64u << 20;  // about 40 000 cycles' messages
 
@@ -29,17 +32,20 @@ class FactoryPublisher {
   const FactorySettings& Settings() const { return settings_; }
   bool Enabled() const { return link_ != nullptr; }
 
-  // reportFileName: the cycle's report, "<stamp>.xls", as its record will name it; primaryBarcode:
-  // the first of the boards' barcodes the cycle's record will carry, "" when none.
-  void CycleStarted(const std::string& reportFileName, double startDateTime, const std::string& primaryBarcode);
+  // reportFileName: the cycle's report, "<stamp>.xls", as its record will name it; lot: what the
+  // cycle's record will carry (its first barcode names the work, its operator is announced).
+  void CycleStarted(const std::string& reportFileName, double startDateTime, const Traceability& lot);
   void CycleRecorded(const CycleRecord& record);
   // The operator's answer about keeping a report: a cycle held back for it goes out or is dropped.
   void CycleAnswered(const std::string& reportName, bool kept);
   void Heartbeat();
 
   FactoryLinkStatus Status() const;
-  // Whether the last message could not be written to the outbox (a full disk, a folder refused).
-  bool WriteFailed() const { return writeFailed_; }
+  // The state as the status bar shows it, with a word when the last message could not be written
+  // to the outbox (a full disk, a folder refused).
+  LinkStatusText StatusText() const;
+  // The heartbeat timer's period while the link is on; 0: no heartbeat.
+  int HeartbeatMilliseconds() const;
 
  private:
   void Put(OutboxKind kind, const CfxMessage& message);
@@ -54,3 +60,7 @@ class FactoryPublisher {
   std::optional<CycleRecord> held_;  // a finished cycle waiting for the operator's answer
   bool writeFailed_ = false;
 };
+
+// The publisher of a data folder: its outbox is the folder "cfx-outbox" there, its link AMQP 1.0.
+std::unique_ptr<FactoryPublisher> MakeAmqpPublisher(const std::filesystem::path& dataFolder,
+                                                    std::function<double()> clock);

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/computer_name.h"
 #include "platform/file_bytes.h"
 #include "platform/private_profile.h"
 #include "platform/system_files.h"
 #include "platform/user_config_folder.h"
+#include "qc/traceability.h"
 
 namespace {
 
@@ -15,7 +17,9 @@ constexpr std::size_t LongestValue = 2048;  // a URL with a long host name still
 int HeartbeatFrom(const std::string& text) {
   int seconds = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (error != std::errc() || end != text.data() + text.size() || seconds < 0) return DefaultHeartbeatSeconds;
+  if (error != std::errc() || end != text.data() + text.size() || seconds < 0 ||
+      seconds > LongestHeartbeatSeconds)
+    return DefaultHeartbeatSeconds;
   return seconds;
 }
 
@@ -72,8 +76,13 @@ FactorySettings LoadFactorySettings(const std::string& iniPath, const std::files
   if (s.handle.empty()) s.handle = DefaultHandle(ovenName);
   s.heartbeatSeconds = HeartbeatFrom(get(FactoryHeartbeatKey, std::to_string(DefaultHeartbeatSeconds)));
   s.publishDeleted = get(FactoryDeletedKey, "1") != "0";
+  s.gzip = get(FactoryGzipKey, "0") == "1";
   ReadCredentials(credentialsPath, s);
   return s;
+}
+
+FactorySettings LoadFactorySettings(const std::string& iniPath, const std::filesystem::path& credentialsPath) {
+  return LoadFactorySettings(iniPath, credentialsPath, LoadTraceability(iniPath, ComputerName()).values.oven);
 }
 
 bool SaveFactorySettings(const std::string& iniPath, const std::filesystem::path& credentialsPath,
@@ -88,6 +97,7 @@ bool SaveFactorySettings(const std::string& iniPath, const std::filesystem::path
   put(FactoryHandleKey, s.handle);
   put(FactoryHeartbeatKey, std::to_string(s.heartbeatSeconds));
   put(FactoryDeletedKey, s.publishDeleted ? "1" : "0");
+  put(FactoryGzipKey, s.gzip ? "1" : "0");
   return WriteCredentials(credentialsPath, s) && written;
 }
 

@@ -12,7 +12,9 @@ inline const std::string FactoryAddressKey = "Адрес";         // the target
 inline const std::string FactoryHandleKey = "Имя_CFX";        // default lorn.<oven name>
 inline const std::string FactoryHeartbeatKey = "Пульс";       // seconds, default 300, 0: none
 inline const std::string FactoryDeletedKey = "Удаленные_циклы";  // "0": cycles answered "Нет" are not sent
+inline const std::string FactoryGzipKey = "Сжатие";           // "1": bodies sent gzip-compressed
 inline constexpr int DefaultHeartbeatSeconds = 300;
+inline constexpr int LongestHeartbeatSeconds = 86400;  // a day; longer reads as the default
 
 struct FactorySettings {
   bool enabled = false;
@@ -23,6 +25,7 @@ struct FactorySettings {
   bool publishDeleted = true;
   std::string user;  // empty: SASL ANONYMOUS
   std::string password;
+  bool gzip = false;
   bool operator==(const FactorySettings&) const = default;
 };
 
@@ -31,6 +34,8 @@ std::string DefaultHandle(const std::string& ovenName);
 
 FactorySettings LoadFactorySettings(const std::string& iniPath, const std::filesystem::path& credentialsPath,
                                     const std::string& ovenName);
+// The same with the oven's name from Param.ini's section "Печь" (the computer's name when none).
+FactorySettings LoadFactorySettings(const std::string& iniPath, const std::filesystem::path& credentialsPath);
 // False when Param.ini or the credentials file could not be written. Without a user name the
 // credentials file is removed.
 bool SaveFactorySettings(const std::string& iniPath, const std::filesystem::path& credentialsPath,

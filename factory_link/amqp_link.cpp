@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "cfx/cfx_envelope.h"
+#include "gzip/gzip.h"
 
 namespace {
 
@@ -45,9 +46,18 @@ struct SharedState {
   }
 };
 
-proton::message ToAmqp(const std::string& json, const CfxWireFacts& facts) {
+// The envelope's bytes in a data section, as the SDK sends them; with gzip the whole envelope is
+// packed and the content type stays JSON, the content encoding saying how it is packed.
+std::optional<proton::message> ToAmqp(const std::string& json, const CfxWireFacts& facts, bool gzip) {
   proton::message m;
-  m.body(proton::binary(json.begin(), json.end()));  // a data section, as the SDK sends its bytes
+  if (gzip) {
+    const std::optional<std::string> packed = GzipCompress(json);
+    if (!packed) return std::nullopt;
+    m.body(proton::binary(packed->begin(), packed->end()));
+    m.content_encoding("gzip");
+  } else {
+    m.body(proton::binary(json.begin(), json.end()));
+  }
   m.content_type(CfxContentType);
   m.subject(facts.subject);
   m.id(proton::message_id(facts.uniqueId));
@@ -154,7 +164,9 @@ class Sending : public proton::messaging_handler {
       outbox_.SetAside(next->entry);  // not a message of ours: out of the way, kept for a look
       return SendNext();
     }
-    sender_.send(ToAmqp(next->bytes, *facts));
+    const std::optional<proton::message> message = ToAmqp(next->bytes, *facts, settings_.gzip);
+    if (!message) return;  // no memory to pack it now: it stays first in line for the next look
+    sender_.send(*message);
     inFlight_ = next->entry;
   }
 

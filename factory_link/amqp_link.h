@@ -3,7 +3,8 @@
 // the broker in the outbox's order; a message's file is deleted only once the broker accepts it
 // (disposition "accepted"); anything else, or a lost connection, sends it again after a pause.
 // Messages are durable, the target asks for a durable (configuration) node, and the AMQP
-// properties are those the IPC-CFX SDK sets. Credentials use SASL PLAIN, also over plain TCP;
+// properties are those the IPC-CFX SDK sets; bodies are the envelope's bytes, gzip-packed on request
+// as the SDK's gzip codec sends them. Credentials use SASL PLAIN, also over plain TCP;
 // without them SASL ANONYMOUS.
 #include <memory>
 

@@ -25,6 +25,7 @@ struct BrokerSettings {
   std::string address;  // the target, e.g. "/queue/cfx"
   std::string user;     // empty: SASL ANONYMOUS
   std::string password;
+  bool gzip = false;    // bodies gzip-compressed, marked with content-encoding "gzip"
   bool operator==(const BrokerSettings&) const = default;
 };
 

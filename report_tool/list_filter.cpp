@@ -39,5 +39,6 @@ std::optional<std::string> StampBound(const std::string& text, bool upper) {
 bool ListFilter::Matches(const ReportEntry& entry) const {
   if (fromStamp && entry.name.substr(0, 19) < *fromStamp) return false;
   if (toStamp && entry.name.substr(0, 19) > *toStamp) return false;
-  return Equals(product, entry.quality.product) && Equals(lot, entry.quality.lot) && Equals(oven, entry.quality.oven);
+  return Equals(product, entry.quality.product) && Equals(lot, entry.quality.lot) && Equals(oven, entry.quality.oven) &&
+         Equals(window, entry.quality.window);
 }

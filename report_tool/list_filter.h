@@ -9,6 +9,7 @@
 struct ListFilter {
   std::optional<std::string> product, lot, oven;
   std::optional<std::string> fromStamp, toStamp;  // "yyyy.mm.dd hh.mm.ss", compared as text
+  std::optional<std::string> window;  // the process window the record judged the cycle against
   bool Matches(const ReportEntry& entry) const;
 };
 

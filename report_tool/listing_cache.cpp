@@ -12,7 +12,9 @@
 // length and the bytes. An entry: the file name, the report's version, a byte of flags (which
 // optional parts follow), the description, the record's version, the duration (a double's bits)
 // and the verdict (a byte), then a byte of flags of the quality fields and those that are there:
-// oven, product, lot and operator (texts), PWI (a double's bits), the process verdict (a byte).
+// oven, product, lot, operator and window name (texts), PWI (a double's bits), the process verdict
+// (a byte); then a byte that says whether measured metrics follow: the settings' fingerprint, a
+// 16-bit mask of the metrics that have a value, and those values (doubles' bits).
 // Last comes a 64-bit FNV-1a checksum of all bytes before it: a cache changed in any single byte (a
 // flipped bit on the medium, a stray write) is no cache.
 
@@ -20,16 +22,19 @@ namespace {
 
 constexpr std::string_view Magic = "LORNLIST";
 constexpr std::string_view EndMark = "END.";
-constexpr std::uint32_t FormatNumber = 3;
+constexpr std::uint32_t FormatNumber = 4;
 constexpr std::size_t ChecksumBytes = 8;
 // A cache takes about a hundred bytes a report; anything far larger is not one of ours.
 constexpr std::uint64_t LargestCacheBytes = 256u << 20;
 
 constexpr unsigned HasRecord = 1, HasDuration = 2, HasVerdict = 4, CutOff = 8, NotReport = 16, AllFlags = 31;  // flags
-constexpr unsigned HasPwi = 16, HasProcessVerdict = 32, AllQualityFlags = 63;  // quality flags; texts 1..8
+constexpr unsigned HasPwi = 32, HasProcessVerdict = 64, AllQualityFlags = 127;  // quality flags; texts 1..16
+constexpr unsigned HasMetrics = 1;
 
 std::optional<std::string> ListedQuality::*const QualityTexts[] = {&ListedQuality::oven, &ListedQuality::product,
-                                                                   &ListedQuality::lot, &ListedQuality::operatorName};
+                                                                   &ListedQuality::lot, &ListedQuality::operatorName,
+                                                                   &ListedQuality::window};
+constexpr unsigned QualityTextCount = std::size(QualityTexts);
 
 // Each step is a bijection of the state for a given byte, so one changed byte always changes it.
 std::uint64_t Checksum(std::string_view bytes) {
@@ -73,6 +78,7 @@ class Reader {
   std::size_t At() const { return at_; }
 
   std::uint64_t U8() { return Fixed<1>(); }
+  std::uint64_t U16() { return Fixed<2>(); }
   std::uint64_t U32() { return Fixed<4>(); }
   std::uint64_t U64() { return Fixed<8>(); }
   std::string_view Raw(std::size_t length) {
@@ -141,13 +147,26 @@ void ReadFacts(Reader& in, ListingFacts& facts) {
   const std::uint64_t quality = in.U8();
   if (quality & ~std::uint64_t{AllQualityFlags}) in.Fail();
   facts.quality = {};
-  for (unsigned k = 0; k < 4; ++k)
+  for (unsigned k = 0; k < QualityTextCount; ++k)
     if (quality & (1u << k)) facts.quality.*QualityTexts[k] = std::string(in.Text());
   if (quality & HasPwi) {
     facts.quality.pwi = in.Double();
     if (!std::isfinite(*facts.quality.pwi)) in.Fail();
   }
   if (quality & HasProcessVerdict) facts.quality.processVerdict = in.VerdictByte();
+  facts.metrics.reset();
+  const std::uint64_t measured = in.U8();
+  if (measured & ~std::uint64_t{HasMetrics}) in.Fail();
+  if (!(measured & HasMetrics)) return;
+  MeasuredMetrics& metrics = facts.metrics.emplace();
+  metrics.settings = in.U64();
+  const std::uint64_t mask = in.U16();
+  if (mask >> ProcessMetricCount) in.Fail();
+  for (int m = 0; m < ProcessMetricCount; ++m) {
+    if (!(mask & (1u << m))) continue;
+    metrics.values[m] = in.Double();
+    if (!std::isfinite(*metrics.values[m])) in.Fail();
+  }
 }
 
 void WriteEntry(std::string& out, std::string_view fileName, const ListingFacts& facts) {
@@ -163,12 +182,20 @@ void WriteEntry(std::string& out, std::string_view fileName, const ListingFacts&
   if (facts.verdict) w.Number(static_cast<std::uint64_t>(*facts.verdict), 1);
   const ListedQuality& q = facts.quality;
   unsigned quality = (q.pwi ? HasPwi : 0) | (q.processVerdict ? HasProcessVerdict : 0);
-  for (unsigned k = 0; k < 4; ++k) quality |= (q.*QualityTexts[k]) ? 1u << k : 0;
+  for (unsigned k = 0; k < QualityTextCount; ++k) quality |= (q.*QualityTexts[k]) ? 1u << k : 0;
   w.Number(quality, 1);
-  for (unsigned k = 0; k < 4; ++k)
+  for (unsigned k = 0; k < QualityTextCount; ++k)
     if (q.*QualityTexts[k]) w.Text(*(q.*QualityTexts[k]));
   if (q.pwi) w.Double(*q.pwi);
   if (q.processVerdict) w.Number(static_cast<std::uint64_t>(*q.processVerdict), 1);
+  w.Number(facts.metrics ? HasMetrics : 0, 1);
+  if (!facts.metrics) return;
+  w.Number(facts.metrics->settings, 8);
+  unsigned mask = 0;
+  for (int m = 0; m < ProcessMetricCount; ++m) mask |= facts.metrics->values[m] ? 1u << m : 0;
+  w.Number(mask, 2);
+  for (const auto& value : facts.metrics->values)
+    if (value) w.Double(*value);
 }
 
 }  // namespace
@@ -182,7 +209,7 @@ ListingCache ListingCache::Parse(std::string bytes) {
   Reader in(std::string_view(cache.bytes_).substr(0, checked), 0);
   if (in.Raw(Magic.size()) != Magic || in.U32() != FormatNumber) return {};
   const std::uint64_t count = in.U32();
-  constexpr std::size_t SmallestEntryBytes = 4 + 32 + 1 + 4 + 1;
+  constexpr std::size_t SmallestEntryBytes = 4 + 32 + 1 + 4 + 1 + 1;
   ListingFacts facts;  // checked and dropped; one for all, so that its text is allocated once
   cache.index_.reserve(std::min<std::uint64_t>(count, cache.bytes_.size() / SmallestEntryBytes));
   for (std::uint64_t i = 0; i < count && in.Ok(); ++i) {

@@ -17,6 +17,7 @@
 #include "analysis/conformance.h"
 #include "platform/folder_reader.h"
 #include "platform/system_files.h"
+#include "qc/process_metrics.h"
 #include "reports/report_shape.h"
 
 inline constexpr std::string_view ListingCacheFileName = ".lorn-list.cache";
@@ -26,7 +27,16 @@ struct ListedQuality {
   std::optional<std::string> oven, product, lot, operatorName;  // nullopt: not in the record
   std::optional<double> pwi;
   std::optional<Verdict> processVerdict;
+  std::optional<std::string> window;  // the process window the record judged the cycle against
   bool operator==(const ListedQuality&) const = default;
+};
+
+// A report's process metrics as the statistics across cycles take them, measured with the settings
+// whose fingerprint is `settings`: kept so that a second pass over a folder reads no report.
+struct MeasuredMetrics {
+  std::uint64_t settings = 0;
+  ProcessMetrics values;
+  bool operator==(const MeasuredMetrics&) const = default;
 };
 
 struct ListingFacts {
@@ -37,6 +47,7 @@ struct ListingFacts {
   std::optional<double> durationSeconds;
   std::optional<Verdict> verdict;
   ListedQuality quality;
+  std::optional<MeasuredMetrics> metrics;  // nullopt: the listing that read it measured nothing
   bool operator==(const ListingFacts&) const = default;
 };
 

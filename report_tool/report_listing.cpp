@@ -16,23 +16,26 @@ namespace {
 ListedQuality QualityOfRecord(const CycleRecord& record) {
   ListedQuality q;
   if (const auto& t = record.traceability) q.oven = t->oven, q.product = t->product, q.lot = t->lot, q.operatorName = t->operatorName;
-  if (const auto& w = record.processWindow) q.pwi = w->pwi, q.processVerdict = w->verdict;
+  if (const auto& w = record.processWindow) q.window = w->windowName, q.pwi = w->pwi, q.processVerdict = w->verdict;
   return q;
 }
 
-// The description, and the duration, verdict and quality fields from the record when there is one.
-void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::string& fileName,
-               const std::optional<std::filesystem::path>& recordFile) {
+// The description, and the duration, verdict and quality fields from the record when there is one;
+// the metrics when a measurement is asked for.
+void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::filesystem::path& folderPath,
+               const std::string& fileName, const std::optional<std::filesystem::path>& recordFile,
+               const ReportMeasurement* measurement) {
   const std::optional<ReportTail> tail = ReadReportTail(folder, fileName);
   if (!tail) return;
   entry.description = tail->description;
   entry.shape = tail->shape;
-  if (!recordFile) return;
-  if (const std::optional<CycleRecord> record = ReadCycleRecord(*recordFile)) {
+  const std::optional<CycleRecord> record = recordFile ? ReadCycleRecord(*recordFile) : std::nullopt;
+  if (record) {
     entry.durationSeconds = record->durationSeconds;
     entry.verdict = record->analysis.verdict;
     entry.quality = QualityOfRecord(*record);
   }
+  if (measurement) entry.metrics = measurement->measure(folderPath / Utf8Path(fileName), record);
 }
 
 // A file changed this recently might change again within the same tick of the file system's
@@ -135,8 +138,8 @@ std::int64_t CurrentTimeNs() {
       .count();
 }
 
-void ListReports(const std::filesystem::path& reportDir, const std::function<void(const ReportEntry&)>& take,
-                 std::int64_t nowNs) {
+bool ListReports(const std::filesystem::path& reportDir, const std::function<void(const ReportEntry&)>& take,
+                 std::int64_t nowNs, const ListingOptions& options) {
   std::error_code error;
   std::filesystem::path folder = std::filesystem::absolute(reportDir, error);
   if (error) folder = reportDir;
@@ -147,10 +150,12 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
   const ListingCache cache = ListingCache::Read(reader);
 
   // The reports the cache answers for, and the others read, many at once.
+  const ReportMeasurement* measurement = options.measurement;
   ListingFacts cached;  // one for all, so that its text is allocated once
   const auto answered = [&](const ReportFiles& files) {
     return files.Versioned() && cache.Find(files.report->name, cached) && cached.report == **files.reportVersion &&
-           cached.record == files.RecordVersion();
+           cached.record == files.RecordVersion() &&
+           (!measurement || (cached.metrics && cached.metrics->settings == measurement->settings));
   };
   std::vector<bool> fromCache(reports.size());
   std::vector<std::size_t> unanswered;
@@ -159,14 +164,18 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
     if (!fromCache[i]) unanswered.push_back(i);
   }
   std::vector<ReportEntry> read(unanswered.size());
+  std::atomic<std::size_t> done = reports.size() - unanswered.size();
+  const auto cancelled = [&options] { return options.cancel && options.cancel->load(); };
   constexpr std::size_t ReportsPerThread = 64;  // a report read costs far more than a look at it
   SplitOverThreads(unanswered.size(), ReportsPerThread, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
+    for (std::size_t k = begin; k < end && !cancelled(); ++k) {
       const ReportFiles& files = reports[unanswered[k]];
-      ReadEntry(read[k], reader, files.report->name,
-                files.record ? std::optional(folder / Utf8Path(files.record->name)) : std::nullopt);
+      ReadEntry(read[k], reader, folder, files.report->name,
+                files.record ? std::optional(folder / Utf8Path(files.record->name)) : std::nullopt, measurement);
+      if (options.progress) options.progress(++done, reports.size());
     }
   });
+  const bool handOver = !cancelled();
 
   // Handed over in order, and kept for the next listing.
   ListingCacheWriter nextCache(cache);
@@ -186,6 +195,7 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
       answer.durationSeconds = cached.durationSeconds;
       answer.verdict = cached.verdict;
       answer.quality = cached.quality;
+      answer.metrics = measurement ? std::optional(cached.metrics->values) : std::nullopt;
       nextCache.Keep(fileName);
     } else {
       entry = &*nextRead++;
@@ -193,10 +203,13 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
       const bool whole = entry->description && (!files.record || entry->durationSeconds);
       if (whole && files.Versioned() && Settled(**files.reportVersion, nowNs) &&
           (!files.record || Settled(**files.recordVersion, nowNs))) {
+        std::optional<MeasuredMetrics> metrics;
+        if (measurement && entry->metrics) metrics = MeasuredMetrics{measurement->settings, *entry->metrics};
         nextCache.Add(fileName, {**files.reportVersion, *entry->description, entry->shape, files.RecordVersion(),
-                                 entry->durationSeconds, entry->verdict, entry->quality});
+                                 entry->durationSeconds, entry->verdict, entry->quality, std::move(metrics)});
       }
     }
+    if (!handOver) continue;
     file.resize(prefixLength);
     file += fileName;
     entry->name = ReportNameOfFile(fileName);
@@ -206,4 +219,5 @@ void ListReports(const std::filesystem::path& reportDir, const std::function<voi
   if (nextCache.Changed()) nextCache.Write(folder);  // a folder that refuses it is listed all the same
   file.resize(prefixLength);
   RemoveAbandonedCacheFiles(reader, folderEntries, file, nowNs);
+  return handOver;
 }

@@ -1,6 +1,5 @@
 #include "reports/report_text.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "platform/cp1251.h"
@@ -10,6 +9,19 @@ namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16LeBom = "\xFF\xFE";
+
+// Where the line starting at `from` ends: its CR or LF, else the end. A plain loop: a search for
+// either of two characters through find_first_of costs a library call per byte.
+std::size_t LineEnd(std::string_view text, std::size_t from) {
+  while (from < text.size() && text[from] != '\r' && text[from] != '\n') ++from;
+  return from;
+}
+
+// A line in UTF-8 as it is, any other in Windows-1251, appended to out.
+void AppendDecodedLine(std::string& out, std::string_view line) {
+  if (IsValidUtf8(line)) out += line;
+  else out += Cp1251ToUtf8(line);
+}
 }  // namespace
 
 std::string DecodeReportText(std::string_view bytes) {
@@ -19,8 +31,8 @@ std::string DecodeReportText(std::string_view bytes) {
   text.reserve(bytes.size());
   std::size_t start = 0;
   while (start < bytes.size()) {
-    const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-    text += DecodeReportLine(bytes.substr(start, end - start));
+    const std::size_t end = LineEnd(bytes, start);
+    AppendDecodedLine(text, bytes.substr(start, end - start));
     if (end < bytes.size()) text += bytes[end];
     start = end + 1;
   }
@@ -28,15 +40,17 @@ std::string DecodeReportText(std::string_view bytes) {
 }
 
 std::string DecodeReportLine(std::string_view bytes) {
-  return IsValidUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
+  std::string line;
+  AppendDecodedLine(line, bytes);
+  return line;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
+    const std::size_t end = LineEnd(text, start);
+    if (end == text.size()) {
       lines.push_back(text.substr(start));
       break;
     }

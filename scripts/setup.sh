@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the groups given (all groups without arguments):
 #   run      building and running the program and the simulator (what the demo needs), with
-#            Qpid Proton for the factory link (AMQP 1.0)
+#            Qpid Proton for the factory link (AMQP 1.0) and zlib for its gzip option
 #   test     the test suites: GoogleTest, Google Benchmark, clang's fuzzer, Xvfb, xdotool, poppler,
 #            RabbitMQ (a private broker for the factory link's tests) and Python's AMQP 1.0 client
 #   package  building and checking the Debian package: dpkg-dev, lintian
@@ -13,16 +13,16 @@ declare -A groups=(
   [run]="g++ cmake make pkg-config ccache
          qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n
          libgl-dev libxkbcommon-dev libxcb1-dev libhidapi-dev libudev-dev fonts-dejavu-core
-         libqpid-proton-cpp12-dev"
+         libqpid-proton-cpp12-dev zlib1g-dev"
   [test]="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
           xvfb xauth xdotool poppler-utils
           rabbitmq-server python3-qpid-proton"
   [package]="dpkg-dev lintian"
   [bench]="python3-pandas"
-  # the Windows build (scripts/windows.sh): cross compilers, Wine to run it, ninja and zip for the
+  # the Windows build (scripts/windows.sh): cross compilers and zlib for them, Wine to run it, ninja and zip for the
   # distributable, wixl and msitools for the installer and its table checks, faketime for its
   # end-to-end run (GoogleTest's sources come with "test")
-  [windows]="g++-mingw-w64-x86-64-posix wine64 ninja-build zip xdotool faketime wixl msitools"
+  [windows]="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 ninja-build zip xdotool faketime wixl msitools"
 )
 
 chosen=("$@")

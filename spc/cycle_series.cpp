@@ -1,12 +1,11 @@
 #include "spc/cycle_series.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "analysis/table_samples.h"
-#include "export/report_analysis.h"
 #include "qc/window_judgement.h"
 #include "report_tool/report_conversion.h"
-#include "report_tool/report_listing.h"
 #include "platform/system_files.h"
 
 const char* SeriesMetricKey(int metric) {
@@ -21,60 +20,82 @@ std::optional<int> SeriesMetricFromKey(const std::string& key) {
 
 namespace {
 
-// Measures one report: its metrics from the report's samples, as show judges it, except where the
-// record holds the value measured when the cycle ended; the PWI against the window given, else the
-// record's. False when the report cannot be read.
-bool MeasureCycle(const SeriesSource& source, SeriesCycle& cycle) {
+// Bumped whenever the measurement below changes what it gives, so that cached values of the old
+// measurement are taken again.
+constexpr std::uint64_t MeasurementVersion = 1;
+
+// FNV-1a over the settings the metrics depend on: a cache keeps the values under it.
+std::uint64_t SettingsFingerprint(const ProcessMetricSettings& settings) {
+  std::uint64_t hash = 14695981039346656037ull;
+  const auto mix = [&hash](const auto& value) {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (const unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  };
+  mix(MeasurementVersion);
+  mix(settings.channel);
+  mix(settings.secondChannel.value_or(-1));
+  mix(settings.liquidus);
+  mix(settings.soakLow);
+  mix(settings.soakHigh);
+  mix(settings.rateWindowSeconds);
+  return hash;
+}
+
+// One report's metrics: measured on the report's samples, as show judges it, except where the
+// record holds the value measured when the cycle ended. Nullopt when the report cannot be read.
+std::optional<ProcessMetrics> MeasureReport(const std::filesystem::path& file, const std::optional<CycleRecord>& record,
+                                            const ProcessMetricSettings& settings) {
   ReportForExport report;
-  if (ReadReportForExport(cycle.file, report)) return false;
-  const ReportAnalysis analysis = AnalyseReport(report.samples, cycle.file, source.analysis);
-  const ProcessMetrics measured = MeasureProcessMetrics(SamplesFromTable(report.samples).samples, source.metrics);
-  for (int m = 0; m < ProcessMetricCount; ++m) cycle.values[m] = measured[m];
-  const std::optional<WindowJudgement>& recorded = analysis.record ? analysis.record->processWindow : std::nullopt;
-  if (recorded) {
-    for (const MetricJudgement& judged : recorded->metrics)
-      if (judged.value) cycle.values[static_cast<int>(judged.metric)] = judged.value;
+  if (ReadReportForExport(file, report)) return std::nullopt;
+  ProcessMetrics values = MeasureProcessMetrics(SamplesFromTable(report.samples).samples, settings);
+  if (record && record->processWindow) {
+    for (const MetricJudgement& judged : record->processWindow->metrics)
+      if (judged.value) values[static_cast<int>(judged.metric)] = judged.value;
   }
-  if (source.window) {
-    ProcessMetrics values;
-    for (int m = 0; m < ProcessMetricCount; ++m) values[m] = cycle.values[m];
-    cycle.values[PwiMetric] = JudgeWindow(*source.window, values).pwi;
-  } else if (recorded) {
-    cycle.values[PwiMetric] = recorded->pwi;
-  }
-  return true;
+  return values;
 }
 
 }  // namespace
 
 CycleSeries GatherCycleSeries(const SeriesSource& source, const SeriesProgress& progress,
-                              const std::atomic<bool>* cancel) {
+                              const std::atomic<bool>* cancel, std::int64_t nowNs) {
   CycleSeries series;
-  ListReports(source.folder, [&](const ReportEntry& entry) {
-    if (!source.filter.Matches(entry)) return;
-    SeriesCycle cycle;
-    cycle.name = std::string(entry.name);
-    cycle.file = Utf8Path(std::string(entry.file));
-    cycle.oven = entry.quality.oven;
-    cycle.product = entry.quality.product;
-    cycle.lot = entry.quality.lot;
-    series.cycles.push_back(std::move(cycle));
-  });
+  const ProcessMetricSettings settings = source.metrics;
+  const ReportMeasurement measurement{
+      SettingsFingerprint(settings),
+      [&settings](const std::filesystem::path& file, const std::optional<CycleRecord>& record) {
+        return MeasureReport(file, record, settings);
+      }};
+  ListingOptions options{&measurement, progress, cancel};
+  const bool whole = ListReports(
+      source.folder,
+      [&](const ReportEntry& entry) {
+        if (!source.filter.Matches(entry)) return;
+        if (!entry.metrics) {
+          series.unreadable.push_back(std::string(entry.file));
+          return;
+        }
+        SeriesCycle& cycle = series.cycles.emplace_back();
+        cycle.name = std::string(entry.name);
+        cycle.file = Utf8Path(std::string(entry.file));
+        cycle.oven = entry.quality.oven;
+        cycle.product = entry.quality.product;
+        cycle.lot = entry.quality.lot;
+        cycle.window = entry.quality.window;
+        std::copy(entry.metrics->begin(), entry.metrics->end(), cycle.values.begin());
+        if (source.window) {
+          cycle.values[PwiMetric] = JudgeWindow(*source.window, *entry.metrics).pwi;
+        } else {
+          cycle.values[PwiMetric] = entry.quality.pwi;
+        }
+      },
+      nowNs, options);
+  if (!whole) return {{}, {}, true};
   // The stamp names the start and sorts as text; the listing hands the newest first.
   std::stable_sort(series.cycles.begin(), series.cycles.end(),
                    [](const SeriesCycle& a, const SeriesCycle& b) { return a.name < b.name; });
-  std::vector<SeriesCycle> measured;
-  measured.reserve(series.cycles.size());
-  for (std::size_t i = 0; i < series.cycles.size(); ++i) {
-    if (cancel && cancel->load()) {
-      series.cancelled = true;
-      break;
-    }
-    if (MeasureCycle(source, series.cycles[i])) measured.push_back(std::move(series.cycles[i]));
-    else series.unreadable.push_back(Utf8Text(series.cycles[i].file));
-    if (progress) progress(i + 1, series.cycles.size());
-  }
-  series.cycles = std::move(measured);
+  std::reverse(series.unreadable.begin(), series.unreadable.end());
   return series;
 }
 

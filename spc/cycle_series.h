@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_settings.h"
 #include "qc/process_metrics.h"
 #include "qc/process_window.h"
 #include "report_tool/list_filter.h"
+#include "report_tool/report_listing.h"
 
 // The metrics of the statistics: the process metrics in their fixed order, then the PWI.
 inline constexpr int SeriesMetricCount = ProcessMetricCount + 1;
@@ -24,6 +24,7 @@ struct SeriesCycle {
   std::string name;  // the report's stamp, "yyyy.mm.dd hh.mm.ss"
   std::filesystem::path file;
   std::optional<std::string> oven, product, lot;
+  std::optional<std::string> window;  // the process window the record judged the cycle against
   std::array<std::optional<double>, SeriesMetricCount> values;  // nullopt: the cycle cannot show it
 };
 
@@ -32,7 +33,6 @@ struct SeriesSource {
   ListFilter filter;
   // The window the PWI is taken against; none: the PWI the record holds, if any.
   std::optional<ProcessWindow> window;
-  AnalysisSettings analysis;
   ProcessMetricSettings metrics;
 };
 
@@ -42,11 +42,14 @@ struct CycleSeries {
   bool cancelled = false;
 };
 
-// progress(done, total) after each report measured; cancel, when set, stops the gathering between
-// reports (the cycles measured so far are returned, marked cancelled).
+// The reports are read through the folder's listing cache, which keeps each one's metrics: a second
+// pass reads only the reports changed since. progress(done, total) is called from the reading
+// threads after each report read; cancel, when set, stops the reading between reports and gives an
+// empty series marked cancelled (what was read whole is cached for the next pass).
 using SeriesProgress = std::function<void(std::size_t done, std::size_t total)>;
+// nowNs: the time of the pass (ns since 1970), as the listing takes it.
 CycleSeries GatherCycleSeries(const SeriesSource& source, const SeriesProgress& progress = {},
-                              const std::atomic<bool>* cancel = nullptr);
+                              const std::atomic<bool>* cancel = nullptr, std::int64_t nowNs = CurrentTimeNs());
 
 // The values of one metric over the cycles that show it, with the indices of those cycles.
 struct MetricSeries {

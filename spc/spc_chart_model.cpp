@@ -46,7 +46,57 @@ SpcChartModel MakeSpcChartModel(const SpcStatistics& statistics, int metric) {
   AddLine(model.individualLines, "ВГД", m.limits.usl, false);
   AddLine(model.rangeLines, "MR̄", m.chart.mrBar, true);
   AddLine(model.rangeLines, "ВКГ", m.chart.mrUcl, true);
+  const ControlChart& c = m.chart;
+  const std::pair<const char*, const char*> labels[] = {
+      {"mean", "среднее"}, {"min", "мин"}, {"max", "макс"}, {"sigmaWithin", "σ внутр."}, {"sigmaOverall", "σ общ."},
+      {"cp", "Cp"},        {"cpk", "Cpk"}, {"pp", "Pp"},    {"ppk", "Ppk"}};
+  const std::optional<double> values[] = {c.mean, c.min, c.max, c.sigmaWithin, c.sigmaOverall, c.cp, c.cpk, c.pp, c.ppk};
+  model.figures.push_back({"n", "n", static_cast<double>(c.n)});
+  for (std::size_t i = 0; i < std::size(values); ++i)
+    if (values[i]) model.figures.push_back({labels[i].first, labels[i].second, *values[i]});
   return model;
+}
+
+namespace {
+std::string Title(const char* chart, const std::string& key) {
+  std::string unit = "%";
+  if (const auto metric = MetricFromKey(key)) unit = MetricUnit(*metric);
+  return std::string(chart) + ": " + key + ", " + unit;
+}
+}  // namespace
+
+ChartPanel IndividualsPanel(const SpcChartModel& model) {
+  return {Title("I", model.metricKey), model.individuals, model.individualLines, 0};
+}
+
+ChartPanel RangesPanel(const SpcChartModel& model) {
+  return {Title("MR", model.metricKey), model.movingRanges, model.rangeLines, 1};
+}
+
+const char* RuleName(int rule) {
+  switch (rule) {
+    case 1: return "1 точка за пределами 3σ";
+    case 2: return "2 из 3 точек за 2σ с одной стороны";
+    case 3: return "4 из 5 точек за 1σ с одной стороны";
+    case 4: return "8 точек подряд с одной стороны от среднего";
+    default: return "";
+  }
+}
+
+std::vector<std::string> RuleBreakLines(const SpcChartModel& model, const std::vector<SeriesCycle>& cycles) {
+  std::vector<std::string> lines;
+  for (const ChartPoint& point : model.individuals)
+    for (const int rule : point.rules)
+      lines.push_back(StampIso(cycles[point.cycle].name) + ": правило " + std::to_string(rule) + " (" + RuleName(rule) +
+                      ")");
+  return lines;
+}
+
+std::string FiguresLine(const SpcChartModel& model) {
+  std::string line;
+  for (const ShownFigure& f : model.figures)
+    line += (line.empty() ? "" : ", ") + f.label + " " + (f.key == "n" ? std::to_string(static_cast<long>(f.value)) : Number(f.value));
+  return line;
 }
 
 std::string PointCaption(const SeriesCycle& cycle, double value) {

@@ -1,24 +1,21 @@
 #pragma once
 // What the window of cycle statistics draws for one metric, without widgets: the individuals (I)
 // chart and the moving-range (MR) chart as points in the cycles' order, their horizontal lines,
-// the points that break a rule with the rules named, and what the cursor shows over a point.
+// the points that break a rule with the rules named, the figures shown beside them, and what the
+// cursor shows over a point.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "chart/control_charts.h"
 #include "spc/spc_report.h"
 
-struct ChartLine {
-  std::string label;  // "Среднее", "ВКГ", "НКГ", "НГД", "ВГД"
+// A figure shown beside the charts: its key as lorn-report spc --json names it, its caption, its value.
+struct ShownFigure {
+  std::string key;    // "n", "mean", "min", "max", "sigmaWithin", "sigmaOverall", "cp", "cpk", "pp", "ppk"
+  std::string label;  // "n", "Среднее", ...
   double value = 0;
-  bool controlLimit = false;  // a control limit or centre line, else the process window's limit
-};
-
-struct ChartPoint {
-  std::size_t cycle = 0;  // into the cycles
-  double value = 0;
-  std::vector<int> rules;  // the rules (1–4) this point breaks; I chart only
 };
 
 struct SpcChartModel {
@@ -27,9 +24,21 @@ struct SpcChartModel {
   std::vector<ChartPoint> movingRanges;  // from the second point on
   std::vector<ChartLine> individualLines;
   std::vector<ChartLine> rangeLines;
+  std::vector<ShownFigure> figures;  // only those defined: a capability only where its limits exist
 };
 
 SpcChartModel MakeSpcChartModel(const SpcStatistics& statistics, int metric);
+
+// The two charts as the drawing takes them ("I: peak, °C", "MR: peak, °C"); they refer to the model.
+ChartPanel IndividualsPanel(const SpcChartModel& model);
+ChartPanel RangesPanel(const SpcChartModel& model);
+
+// The rule's wording, e.g. "1 точка за пределами 3σ"; the rule number 1–4.
+const char* RuleName(int rule);
+// One line per point that breaks a rule: "2024-04-10T08:00:00: правило 1 (…)".
+std::vector<std::string> RuleBreakLines(const SpcChartModel& model, const std::vector<SeriesCycle>& cycles);
+// The figures in one line, "n 30, среднее 241.20, ...".
+std::string FiguresLine(const SpcChartModel& model);
 
 // What the cursor shows over a cycle: its date, lot and the value.
 std::string PointCaption(const SeriesCycle& cycle, double value);

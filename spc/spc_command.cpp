@@ -5,14 +5,13 @@
 #include "platform/system_files.h"
 #include "spc/spc_report.h"
 
-int RunSpcTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out, std::ostream& err,
-               const QualitySettings& quality) {
+int RunSpcTool(const ToolArgs& args, std::ostream& out, std::ostream& err, const QualitySettings& quality) {
   std::error_code error;
   if (!std::filesystem::is_directory(args.target, error)) {
     err << "lorn-report: " << Utf8Text(args.target) << ": нет такой папки\n";
     return ExitFileFailed;
   }
-  SeriesSource source{args.target, args.filter, std::nullopt, settings, quality.metrics};
+  SeriesSource source{args.target, args.filter, std::nullopt, quality.metrics};
   if (!ChosenWindow(args, quality, source.window, err)) return ExitFileFailed;
   // Without a window asked for, the limits are the window in force's (none when it cannot be read).
   if (!args.limits && !args.window) source.window = WindowInForce(quality.qc, quality.windowFolder);

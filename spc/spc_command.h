@@ -4,5 +4,4 @@
 
 #include "report_tool/report_tool.h"
 
-int RunSpcTool(const ToolArgs& args, const AnalysisSettings& settings, std::ostream& out, std::ostream& err,
-               const QualitySettings& quality = {});
+int RunSpcTool(const ToolArgs& args, std::ostream& out, std::ostream& err, const QualitySettings& quality = {});

@@ -18,11 +18,19 @@ const char* const SimUsage =
     "                      then accelerated and drying\n"
     "  --damage            mix damaged frames and noise into the stream\n"
     "  --output FILE|-     write the bytes to FILE or stdout instead (needs --cycles)\n"
-    "  --seed N            seed of the temperature noise and the damage (default 1)\n";
+    "  --seed N            seed of the temperature noise and the damage (default 1)\n"
+    "  --peak-drift C      the peak rises by C degrees with every cycle after the first, -10..10\n"
+    "                      (default 0): an oven drifting slowly, for control charts\n";
 
 namespace {
 
 bool ParseInt(const char* text, int low, int high, int& value) {
+  const char* end = text + std::strlen(text);
+  const auto [rest, ec] = std::from_chars(text, end, value);
+  return ec == std::errc() && rest == end && value >= low && value <= high;
+}
+
+bool ParseDouble(const char* text, double low, double high, double& value) {
   const char* end = text + std::strlen(text);
   const auto [rest, ec] = std::from_chars(text, end, value);
   return ec == std::errc() && rest == end && value >= low && value <= high;
@@ -67,6 +75,7 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, std::string& er
     else if (flag == "--idle-seconds") ok = ParseInt(value, 0, 86400, o.stream.idleSeconds);
     else if (flag == "--profile") ok = ParseProfiles(value, o.stream.rotation);
     else if (flag == "--output") o.output = value;
+    else if (flag == "--peak-drift") ok = ParseDouble(value, -10, 10, o.stream.peakDriftC);
     else if (flag == "--seed") {
       ok = ParseInt(value, 0, 2147483647, number);
       o.stream.seed = static_cast<std::uint32_t>(number);

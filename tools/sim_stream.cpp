@@ -52,7 +52,9 @@ std::vector<SimChunk> SimStream::NextStep() {
       idleLeftMs_ -= config_.stepMs;
     } else {
       ++cyclesStarted_;
-      model_.StartCycle(CurrentProfile(), CurrentCycle().oven);
+      OvenBehaviour oven = CurrentCycle().oven;
+      oven.peakOffsetC += config_.peakDriftC * (cyclesStarted_ - 1);
+      model_.StartCycle(CurrentProfile(), oven);
       cycleStarts = true;
     }
   }

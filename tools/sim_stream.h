@@ -28,6 +28,7 @@ struct SimConfig {
   int stepMs = 1000;                                   // the oven's time between two status frames, 1 .. 5000
   bool damage = false;
   std::uint32_t seed = 1;
+  double peakDriftC = 0;  // °C the peak rises with each cycle after the first (an oven drifting)
 };
 
 class SimStream {

@@ -193,9 +193,7 @@ void TMainFrm::ShowGlyph(int glyphIndex) { SpeedButton1->setIcon(lampIcons_[glyp
 
 void TMainFrm::CycleStarted() {
   // The lot was taken for this cycle when its recording began, just before.
-  const std::vector<std::string>& barcodes = cycleTraceability_.barcodes;
-  factory_->CycleStarted(Utf8Text(Utf8Path(Recorder.ReportPath()).filename()), Recorder.CycleStart(),
-                         barcodes.empty() ? std::string() : barcodes.front());
+  factory_->CycleStarted(Utf8Text(Utf8Path(Recorder.ReportPath()).filename()), Recorder.CycleStart(), cycleTraceability_);
   Edit1->setReadOnly(false);
   ShowDescription(QString());
   ClearSelection();

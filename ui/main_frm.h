@@ -40,6 +40,7 @@ class PaintBox;
 class TOpnRep;
 class TAnalysisFrm;
 class TViewerFrm;
+class TCycleStatisticsFrm;
 class Canvas;
 class ChartPanel;
 class FactoryPublisher;
@@ -74,9 +75,10 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void N3Click();
   void NCOM1Click(QAction* item);
   void N4Click();
-  // Opens a stored report: in a viewer window of its own while reading is on (the cycle being
-  // recorded goes on undisturbed), else in this window. "Открыть" comes here after its list.
-  void OpenReport(const std::filesystem::path& reportFile);
+  // Opens the report `name` of the folder, as "Открыть" does with the one chosen: in a viewer
+  // window of its own while reading is on (the cycle being recorded goes on undisturbed), else in
+  // this window.
+  void OpenStoredReport(const std::filesystem::path& folder, const std::string& name);
   QList<TViewerFrm*> Viewers() const;  // the viewer windows open now
   void N6Click();
   // Export of the current data: the printed page as PDF, the chart as PNG, the samples as CSV.
@@ -124,6 +126,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
   QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
   TAnalysisFrm* AnalysisFrm = nullptr;  // the analysis window, made on first use
+  QAction* StatisticsItem = nullptr;              // "Качество" → "Статистика циклов…"
+  TCycleStatisticsFrm* StatisticsFrm = nullptr;  // the statistics window, made on first use
   QAction* FactoryItem = nullptr;
   QLabel* FactoryPanel = nullptr;       // the factory link's state; shown while the link is on
   std::unique_ptr<FactoryPublisher> factory_;
@@ -197,6 +201,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void CreateQualityItems();
   void ProcessWindowItemClick();
   void LotItemClick();
+  void CreateStatisticsItem();
+  void StatisticsItemClick();
   void ShowLotInStatusBar(const Traceability& values);
   void TakeCycleTraceability();                   // at a cycle's start
   void AddQualityToRecord(CycleRecord& record) const;  // at its end

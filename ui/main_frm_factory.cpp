@@ -9,11 +9,8 @@
 
 #include "factory/dialog/factory_link_dialog.h"
 #include "factory/factory_publisher.h"
-#include "factory_link/amqp_link.h"
-#include "platform/computer_name.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/system_files.h"
-#include "qc/traceability.h"
 #include "ui/main_frm.h"
 
 namespace {
@@ -21,9 +18,7 @@ constexpr int FactoryPollMs = 1000;
 }
 
 void TMainFrm::SetUpFactoryLink() {
-  factory_ = std::make_unique<FactoryPublisher>(
-      Utf8Path(Paths.DataDir.toStdString()) / "cfx-outbox",
-      [](std::shared_ptr<Outbox> outbox) { return MakeAmqpLink(std::move(outbox)); }, services_.clock);
+  factory_ = MakeAmqpPublisher(Utf8Path(Paths.DataDir.toStdString()), services_.clock);
   FactoryItem = QualityMenu->addAction(QStringLiteral("Связь с фабрикой…"));
   FactoryItem->setStatusTip(QStringLiteral("Отправка циклов на фабрику: брокер, адрес, имя CFX"));
   connect(FactoryItem, &QAction::triggered, this, [this] { FactoryItemClick(); });
@@ -38,8 +33,7 @@ void TMainFrm::SetUpFactoryLink() {
   heartbeatTimer_ = new QTimer(this);
   connect(heartbeatTimer_, &QTimer::timeout, this, [this] { factory_->Heartbeat(); });
 
-  const std::string ini = Paths.IniPath.toStdString();
-  ApplyFactorySettings(LoadFactorySettings(ini, CredentialsPath(), LoadTraceability(ini, ComputerName()).values.oven));
+  ApplyFactorySettings(LoadFactorySettings(Paths.IniPath.toStdString(), CredentialsPath()));
 }
 
 std::filesystem::path TMainFrm::CredentialsPath() const {
@@ -49,14 +43,12 @@ std::filesystem::path TMainFrm::CredentialsPath() const {
 void TMainFrm::ApplyFactorySettings(const FactorySettings& settings) {
   factory_->Apply(settings);
   heartbeatTimer_->stop();
-  if (settings.enabled && settings.heartbeatSeconds > 0) heartbeatTimer_->start(settings.heartbeatSeconds * 1000);
+  if (const int period = factory_->HeartbeatMilliseconds()) heartbeatTimer_->start(period);
   RefreshFactoryPanel();
 }
 
 void TMainFrm::FactoryItemClick() {
-  TFactoryLinkDlg dialog(this, factory_->Settings(), [this] {
-    return DescribeLinkStatus(factory_->Status(), factory_->WriteFailed());
-  });
+  TFactoryLinkDlg dialog(this, factory_->Settings(), [this] { return factory_->StatusText(); });
   if (dialog.exec() != QDialog::Accepted) return;
   const FactorySettings settings = dialog.Settings();
   if (!SaveFactorySettings(Paths.IniPath.toStdString(), CredentialsPath(), settings))
@@ -68,7 +60,7 @@ void TMainFrm::FactoryItemClick() {
 void TMainFrm::RefreshFactoryPanel() {
   FactoryPanel->setVisible(factory_->Enabled());
   if (!factory_->Enabled()) return;
-  const LinkStatusText shown = DescribeLinkStatus(factory_->Status(), factory_->WriteFailed());
+  const LinkStatusText shown = factory_->StatusText();
   FactoryPanel->setText(QString::fromStdString(shown.text));
   FactoryPanel->setToolTip(QString::fromStdString(shown.hint));
   FactoryPanel->setStatusTip(QString::fromStdString(shown.hint));

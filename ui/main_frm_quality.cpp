@@ -22,6 +22,7 @@ void TMainFrm::CreateQualityItems() {
   lot->setStatusTip(QStringLiteral("Изделие, партия, оператор и штрихкоды плат"));
   connect(windows, &QAction::triggered, this, [this] { ProcessWindowItemClick(); });
   connect(lot, &QAction::triggered, this, [this] { LotItemClick(); });
+  CreateStatisticsItem();
   lotStatus_ = new QLabel(statusBar());
   statusBar()->addPermanentWidget(lotStatus_);
   ShowLotInStatusBar(LoadTraceability(Paths.IniPath.toStdString(), ComputerName()).values);

@@ -25,10 +25,11 @@ void TMainFrm::N4Click() {
     return;
   }
   if (OpnRep->exec() != QDialog::Accepted) return;
-  OpenReport(ReportFilePath(reportDir, OpnRep->SelectedName()));
+  OpenStoredReport(reportDir, OpnRep->SelectedName());
 }
 
-void TMainFrm::OpenReport(const std::filesystem::path& reportFile) {
+void TMainFrm::OpenStoredReport(const std::filesystem::path& folder, const std::string& name) {
+  const std::filesystem::path reportFile = ReportFilePath(folder, name);
   if (n3Checked_) {
     // The viewer reads the report into a table of its own; the live table and the cycle being
     // recorded stay as they are.

@@ -25,12 +25,14 @@ TFactoryLinkDlg::TFactoryLinkDlg(QWidget* parent, const FactorySettings& s, std:
   Address->setPlaceholderText(QStringLiteral("/queue/cfx"));
   Handle = new QLineEdit(Text(s.handle), this);
   Heartbeat = new QSpinBox(this);
-  Heartbeat->setRange(0, 86400);
+  Heartbeat->setRange(0, LongestHeartbeatSeconds);
   Heartbeat->setSuffix(QStringLiteral(" с"));
   Heartbeat->setSpecialValueText(QStringLiteral("не отправлять"));
   Heartbeat->setValue(s.heartbeatSeconds);
   PublishDeleted = new QCheckBox(QStringLiteral("Отправлять и циклы, отчет которых не сохранен"), this);
   PublishDeleted->setChecked(s.publishDeleted);
+  Gzip = new QCheckBox(QStringLiteral("Сжимать сообщения (gzip)"), this);
+  Gzip->setChecked(s.gzip);
   User = new QLineEdit(Text(s.user), this);
   User->setPlaceholderText(QStringLiteral("пусто: без имени (ANONYMOUS)"));
   Password = new QLineEdit(Text(s.password), this);
@@ -52,6 +54,7 @@ TFactoryLinkDlg::TFactoryLinkDlg(QWidget* parent, const FactorySettings& s, std:
   layout->addWidget(Enabled);
   layout->addLayout(form);
   layout->addWidget(PublishDeleted);
+  layout->addWidget(Gzip);
   layout->addWidget(State);
   layout->addWidget(buttons);
 
@@ -74,6 +77,7 @@ FactorySettings TFactoryLinkDlg::Settings() const {
   s.handle = Std(Handle);
   s.heartbeatSeconds = Heartbeat->value();
   s.publishDeleted = PublishDeleted->isChecked();
+  s.gzip = Gzip->isChecked();
   s.user = Std(User);
   s.password = Password->text().toStdString();  // spaces may belong to a password
   return s;

@@ -1,6 +1,6 @@
 #pragma once
 // "Связь с фабрикой": edits the factory link's settings (on/off, broker, address, CFX handle,
-// heartbeat period, whether deleted cycles are sent, user name and password) and shows the link's
+// heartbeat period, whether deleted cycles are sent, gzip, user name and password) and shows the link's
 // state. The caller saves and applies what it returns.
 #include <QDialog>
 #include <functional>
@@ -23,7 +23,7 @@ class TFactoryLinkDlg : public QDialog {
   QCheckBox* Enabled = nullptr;
   QLineEdit *Broker = nullptr, *Address = nullptr, *Handle = nullptr, *User = nullptr, *Password = nullptr;
   QSpinBox* Heartbeat = nullptr;
-  QCheckBox* PublishDeleted = nullptr;
+  QCheckBox *PublishDeleted = nullptr, *Gzip = nullptr;
   QLabel* State = nullptr;
 
  private:

@@ -5,97 +5,42 @@
 // in a private mount namespace (its own /run/user) so that no other instance takes part.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 #include <string>
 
 #include "cycle/report_format.h"
-#include "device/packets.h"
+#include "tests/app/lorn_program.h"
 #include "tests/support/pseudo_terminal.h"
-#include "tools/sim_frames.h"
 
 namespace {
 
-// Mounts its own /run/user with this user's runtime folder in it, where the program keeps its
-// single-instance lock (X needs the real /tmp: the display's socket and authority are there),
-// then becomes the program: the process id is the program's.
-constexpr const char* Script = R"sh(
-mount -t tmpfs none /run/user || exit 90
-mkdir -m 700 "/run/user/$(id -u)" || exit 90
-exec "$LORN"
-)sh";
-
-std::vector<std::uint8_t> Running(std::uint16_t t) {
-  return EncodeFrame(1, 9, StatusPayload({t, t, t, RunBit, 1}));
-}
-
-QString Output(const QString& program, const QStringList& arguments) {
-  QProcess p;
-  p.start(program, arguments);
-  p.waitForFinished(60000);
-  return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()).trimmed() : QString();
-}
-
-template <class Condition>
-bool WaitFor(Condition condition, int ms = 30000) {
-  const QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(10);
-  }
-  return true;
-}
+using namespace lorn_program;
 
 class SessionEnd : public ::testing::TestWithParam<int> {};
 
 TEST_P(SessionEnd, ASignalMidCycleKeepsTheWholeReportAndAnInterruptedRecord) {
-  if (Output(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("echo"), QStringLiteral("ok")}).isEmpty())
-    GTEST_SKIP() << "no private mount namespace here";
-  QTemporaryDir program(QFileInfo(QStringLiteral(LORN_EXECUTABLE)).absolutePath() + QStringLiteral("/session_end_XXXXXX"));
-  const QString exe = program.filePath(QStringLiteral("lorn"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(LORN_EXECUTABLE), exe));
+  if (!PrivateNamespaces()) GTEST_SKIP() << "no private mount namespace here";
   PseudoTerminal pty;
-  ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("ports")));
-  ASSERT_TRUE(QFile::link(QString::fromStdString(pty.SlavePath()), program.filePath(QStringLiteral("ports/COM7"))));
-  QFile ini(program.filePath(QStringLiteral("Param.ini")));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write(QStringLiteral("[Настройки]\r\nПорт_подключения=COM7\r\n").toUtf8());
-  ini.close();
-
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("LORN"), exe);
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-  QProcess lorn;
-  lorn.setProcessEnvironment(env);
-  lorn.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), QString::fromUtf8(Script)});
-  ASSERT_TRUE(lorn.waitForStarted());
-  const QString window = Output(QStringLiteral("timeout"), {QStringLiteral("30"), QStringLiteral("xdotool"), QStringLiteral("search"),
-                                                         QStringLiteral("--sync"), QStringLiteral("--name"), QStringLiteral("^ЛОРН 2\\.2$")})
-                             .section(QLatin1Char('\n'), 0, 0);
-  ASSERT_FALSE(window.isEmpty()) << lorn.readAllStandardError().toStdString();
-  // The lamp button switches reading on.
-  Output(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
-                                  QStringLiteral("39"), QStringLiteral("78"), QStringLiteral("click"), QStringLiteral("1")});
+  LornProgram program(QStringLiteral(LORN_EXECUTABLE), pty.SlavePath(), "");
+  ASSERT_TRUE(program.Valid());
+  ASSERT_EQ(program.StartReading(), "");
+  QProcess& lorn = program.Process();
 
   // Opening the port drops what waited before: running frames until the report appears.
-  const QDir reports(program.filePath(QStringLiteral("Report")));
+  const QDir reports(program.FilePath(QStringLiteral("Report")));
   ASSERT_TRUE(WaitFor([&] {
-    pty.Write(Running(20));
+    pty.Write(Status(20, true));
     return !reports.entryList({QStringLiteral("*.xls")}, QDir::Files).isEmpty();
   }));
   ASSERT_TRUE(WaitFor([&] { return pty.Queued() == 0; }));
   // Forty more frames, all read from the line by the program when the signal comes; whether it has
   // handled them yet the test does not know.
-  for (std::uint16_t t = 100; t < 140; ++t) pty.Write(Running(t));
+  for (std::uint16_t t = 100; t < 140; ++t) pty.Write(Status(t, true));
   ASSERT_TRUE(WaitFor([&] { return pty.Queued() == 0; }));
   ASSERT_EQ(::kill(static_cast<pid_t>(lorn.processId()), GetParam()), 0);
   ASSERT_TRUE(lorn.waitForFinished(30000));

@@ -36,6 +36,13 @@ inline int Ctl(const std::string& arguments) {
   return std::system(command.c_str());
 }
 
+// Stops the broker's node process, keeping its queues ("halt"), or starts it again on the same
+// folder and port ("resume"); whether it did.
+inline bool Node(const std::string& command) {
+  const std::string line = std::string(LORN_TEST_BROKER_SCRIPT) + " " + command + " '" + Folder() + "' >/dev/null 2>&1";
+  return std::system(line.c_str()) == 0;
+}
+
 // A queue name of this test alone.
 inline std::string UniqueName(const std::string& prefix) {
   std::random_device random;
@@ -46,6 +53,7 @@ struct Received {
   QJsonObject properties;
   QJsonObject envelope;
   std::string subject;
+  std::string contentEncoding;  // "" when the body is not packed
   bool durable = false;
 };
 
@@ -65,7 +73,8 @@ inline std::vector<Received> Consume(const std::string& queue, int count, int se
     }
     const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
     messages.push_back({o.value("properties").toObject(), o.value("envelope").toObject(),
-                        o.value("subject").toString().toStdString(), o.value("durable").toBool()});
+                        o.value("subject").toString().toStdString(), o.value("contentEncoding").toString().toStdString(),
+                        o.value("durable").toBool()});
     line.clear();
   }
   const int status = ::pclose(pipe);

@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 # Reads the messages waiting on a RabbitMQ queue over AMQP 1.0 (Debian's python3-qpid-proton) and
 # checks each is an IPC-CFX message as the IPC-CFX SDK sends one: a UTF-8 JSON envelope in the
-# body, its content type, subject and cfx-* application properties agreeing with the envelope.
-# Prints one JSON line per message: {"properties", "subject", "contentType", "durable", "envelope"};
+# body (gzip-packed when the content encoding says "gzip", as the SDK reads it), its content type,
+# subject and cfx-* application properties agreeing with the envelope.
+# Prints one JSON line per message: {"properties", "subject", "contentType", "contentEncoding",
+# "durable", "envelope"};
 # a message that fails a check ends the run with status 1 and the reason.
 #   cfx_consumer.py URL QUEUE COUNT [SECONDS]   stops after COUNT messages, or SECONDS (10) without one
+import gzip
 import json
 import sys
 
@@ -18,7 +21,15 @@ def check(message):
     body = message.body
     if not isinstance(body, (bytes, memoryview)):
         raise ValueError("body is not binary: %r" % type(body))
-    envelope = json.loads(bytes(body).decode("utf-8"))
+    body = bytes(body)
+    # Python's proton gives an unset content encoding as the symbol "None".
+    encoding = message.content_encoding
+    encoding = None if encoding in (None, "", "None") else str(encoding)
+    if encoding and encoding.lower() == "gzip":
+        body = gzip.decompress(body)
+    elif encoding:
+        raise ValueError("content encoding %r" % encoding)
+    envelope = json.loads(body.decode("utf-8"))
     if set(envelope) != ENVELOPE_KEYS:
         raise ValueError("envelope keys %s" % sorted(envelope))
     name = envelope["MessageName"]
@@ -34,7 +45,7 @@ def check(message):
     if message.content_type != 'application/json; charset="utf-8"':
         raise ValueError("content type %r" % message.content_type)
     return {"properties": props, "subject": message.subject, "contentType": message.content_type,
-            "durable": bool(message.durable), "envelope": envelope}
+            "contentEncoding": encoding, "durable": bool(message.durable), "envelope": envelope}
 
 
 def main():
@@ -50,7 +61,7 @@ def main():
                 break
             try:
                 line = check(message)
-            except (ValueError, KeyError, AttributeError, json.JSONDecodeError) as error:
+            except (ValueError, KeyError, AttributeError, OSError, EOFError) as error:
                 print("not a CFX message: %s" % error, file=sys.stderr)
                 return 1
             receiver.accept()

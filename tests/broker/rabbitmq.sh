@@ -3,6 +3,8 @@
 # folder and free port, so it never meets the system's broker or another test run's.
 #   rabbitmq.sh start DIR    starts it in DIR (created), writes DIR/port, waits until it serves AMQP 1.0
 #   rabbitmq.sh stop DIR     stops it and removes DIR
+#   rabbitmq.sh halt DIR     stops the node's process, keeping DIR (its queues and messages)
+#   rabbitmq.sh resume DIR   starts a halted node again on the same folder and port
 #   rabbitmq.sh ctl DIR ...  runs rabbitmqctl against it (e.g. "ctl DIR stop_app")
 set -euo pipefail
 cmd=${1:?start, stop or ctl}; dir=${2:?folder}
@@ -24,6 +26,15 @@ environment() {
   export RABBITMQ_PID_FILE="$dir/pid"
 }
 
+# Starts the node in the background and waits until it serves.
+launch() {
+  environment
+  setsid /usr/lib/rabbitmq/bin/rabbitmq-server >>"$dir/log/console" 2>&1 </dev/null &
+  if ! timeout 120 /usr/lib/rabbitmq/bin/rabbitmqctl wait --timeout 110 "$RABBITMQ_PID_FILE" >"$dir/log/wait" 2>&1; then
+    cat "$dir/log/console" >&2; exit 1
+  fi
+}
+
 case $cmd in
 start)
   mkdir -p "$dir/home" "$dir/mnesia" "$dir/log"
@@ -33,11 +44,15 @@ start)
   # No management listener, no disk alarm on a nearly full test machine.
   printf 'disk_free_limit.absolute = 1MB\nloopback_users = none\n' >"$dir/rabbitmq.conf"
   echo '[].' >"$dir/advanced.config"
+  launch
+  ;;
+halt)
   environment
-  setsid /usr/lib/rabbitmq/bin/rabbitmq-server >"$dir/log/console" 2>&1 </dev/null &
-  if ! timeout 120 /usr/lib/rabbitmq/bin/rabbitmqctl wait --timeout 110 "$RABBITMQ_PID_FILE" >"$dir/log/wait" 2>&1; then
-    cat "$dir/log/console" >&2; exit 1
-  fi
+  # rabbitmqctl stop returns once the node's process has ended.
+  timeout 60 /usr/lib/rabbitmq/bin/rabbitmqctl stop "$RABBITMQ_PID_FILE" >/dev/null 2>&1
+  ;;
+resume)
+  launch
   ;;
 stop)
   [[ -f "$dir/id" ]] || exit 0

@@ -117,6 +117,18 @@ TEST(CfxMessagesTest, TheRecordsLotAndWindowFillTheirFields) {
   EXPECT_EQ(completed["Units"].toArray()[1].toObject()["UnitIdentifier"].toString(), "B2");
   EXPECT_EQ(completed["Units"].toArray()[1].toObject()["PositionNumber"].toInt(), 2);
   EXPECT_EQ(completed["PrimaryIdentifier"].toString(), "B1");
+
+  // The operator leads the cycle's messages, as the SDK's OperatorActivated.
+  const std::vector<CfxMessage> all = CycleMessages(Endpoint, facts);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0].name, OperatorActivatedName);
+  EXPECT_NE(all[0].json.find(R"("MessageBody":{"$type":"CFX.Production.OperatorActivated, CFX")"), std::string::npos);
+  const QJsonObject person = Body(all[0])["Operator"].toObject();
+  EXPECT_EQ(person["OperatorIdentifier"].toString(), "Иванов");
+  EXPECT_EQ(person["LastName"].toString(), "Иванов");
+  EXPECT_EQ(person["ActorType"].toString(), "Human");
+  EXPECT_EQ(Parse(all[0])["TimeStamp"].toString(), Parse(all[1])["TimeStamp"].toString());
+  EXPECT_EQ(all[1].name, WorkStartedName);
 }
 
 TEST(CfxMessagesTest, VerdictsBecomeSdkEnumNames) {

@@ -41,13 +41,15 @@ TEST_F(FactoryTest, SettingsDefaultsAndRoundTripWithThePasswordKeptApart) {
   EXPECT_EQ(defaults.handle, "lorn.Печь_3_1");
   EXPECT_EQ(defaults.heartbeatSeconds, 300);
   EXPECT_TRUE(defaults.publishDeleted);
+  EXPECT_FALSE(defaults.gzip);
 
-  FactorySettings s{true, "amqp://mes:5672", "/queue/cfx", "lorn.oven-1", 0, false, "oven1", "s3cret pass"};
+  FactorySettings s{true, "amqp://mes:5672", "/queue/cfx", "lorn.oven-1", 0, false, "oven1", "s3cret pass", true};
   ASSERT_TRUE(SaveFactorySettings(Ini(), Credentials(), s));
   EXPECT_EQ(LoadFactorySettings(Ini(), Credentials(), "x"), s);
   const std::string ini = Slurp(Ini());
   EXPECT_NE(ini.find("[Фабрика]"), std::string::npos);
   EXPECT_NE(ini.find("Брокер=amqp://mes:5672"), std::string::npos);
+  EXPECT_NE(ini.find("Сжатие=1"), std::string::npos);
   EXPECT_EQ(ini.find("s3cret"), std::string::npos);
   EXPECT_EQ(ini.find("oven1"), std::string::npos);
 #ifndef _WIN32  // on Windows the file's privacy is its folder's, in the user's own profile
@@ -69,7 +71,8 @@ TEST_F(FactoryTest, OddValuesFromScriptsReadAsTheirDefaults) {
     int seconds;
   };
   for (const Case& c : {Case{"1", "60", true, 60}, Case{"yes", "-5", false, 300}, Case{"0", "1e3", false, 300},
-                        Case{"on", "", false, 300}, Case{"1", "0", true, 0}}) {
+                        Case{"on", "", false, 300}, Case{"1", "0", true, 0}, Case{"1", "86400", true, 86400},
+                        Case{"1", "4000000", true, 300}}) {
     WritePrivateProfileString(Ini(), FactorySection, FactoryEnabledKey, c.enabled);
     WritePrivateProfileString(Ini(), FactorySection, FactoryHeartbeatKey, c.heartbeat);
     const FactorySettings s = LoadFactorySettings(Ini(), Credentials(), "o");
@@ -106,7 +109,7 @@ class PublisherTest : public FactoryTest {
 TEST_F(PublisherTest, OffWritesNothing) {
   FactoryPublisher publisher = MakePublisher();
   publisher.Apply(FactorySettings{});
-  publisher.CycleStarted("a.xls", 1, "");
+  publisher.CycleStarted("a.xls", 1, {});
   publisher.CycleRecorded(Record("a.xls"));
   publisher.Heartbeat();
   EXPECT_FALSE(fs::exists(folder_ / "outbox"));
@@ -117,12 +120,13 @@ TEST_F(PublisherTest, ACycleAndAHeartbeatInTheOrderTheyHappen) {
   FactoryPublisher publisher = MakePublisher();
   publisher.Apply(Enabled());
   publisher.Apply(Enabled());  // the same settings again: no new start, no second notice
-  publisher.CycleStarted("2024.03.15 14.05.09.xls", 45366.5, "SN-1");
+  publisher.CycleStarted("2024.03.15 14.05.09.xls", 45366.5, Traceability{"", "", "", "", {"SN-1", "SN-2"}});
   publisher.Heartbeat();
   publisher.CycleRecorded(Record("2024.03.15 14.05.09.xls"));
   EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, WorkStartedName, HeartbeatName,
                                                 UnitsProcessedName, WorkCompletedName}));
   EXPECT_EQ(publisher.Status().waiting, 5u);
+  EXPECT_EQ(publisher.HeartbeatMilliseconds(), 300000);
   // The start, told before the record exists, and the end belong to one transaction.
   const std::vector<QJsonObject> sent = Envelopes();
   const QString transaction = sent[1]["MessageBody"].toObject().value("TransactionID").toString();
@@ -136,7 +140,26 @@ TEST_F(PublisherTest, ACycleAndAHeartbeatInTheOrderTheyHappen) {
   publisher.Apply(quiet);  // changed: restarted, announced again
   publisher.Heartbeat();
   EXPECT_EQ(Names().size(), 6u);
+  EXPECT_EQ(publisher.HeartbeatMilliseconds(), 0);
   EXPECT_EQ(Names().back(), EndpointConnectedName);
+}
+
+TEST_F(PublisherTest, TheLotsOperatorIsAnnouncedBeforeTheWorkWithTheBackfillsIdentifiers) {
+  FactoryPublisher publisher = MakePublisher();
+  publisher.Apply(Enabled());
+  const Traceability lot{"Печь 2", "ПУ-12", "0457", "Петров", {}};
+  publisher.CycleStarted("2024.03.15 14.05.09.xls", 45366.5, lot);
+  EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, OperatorActivatedName, WorkStartedName}));
+  const QJsonObject person = Envelopes()[1]["MessageBody"].toObject()["Operator"].toObject();
+  EXPECT_EQ(person["OperatorIdentifier"].toString(), "Петров");
+  EXPECT_EQ(person["ActorType"].toString(), "Human");
+
+  CycleRecord record = Record("2024.03.15 14.05.09.xls");
+  record.traceability = lot;
+  const std::vector<CfxMessage> backfill = CycleMessages({"lorn.t", 300}, CycleFactsFromRecord(record));
+  ASSERT_EQ(backfill.size(), 4u);
+  EXPECT_EQ(Envelopes()[1]["UniqueID"].toString().toStdString(), backfill[0].uniqueId);
+  EXPECT_EQ(Envelopes()[2]["UniqueID"].toString().toStdString(), backfill[1].uniqueId);
 }
 
 TEST_F(PublisherTest, DeletedCyclesHeldForTheAnswerWhenNotToBeSent) {
@@ -152,6 +175,15 @@ TEST_F(PublisherTest, DeletedCyclesHeldForTheAnswerWhenNotToBeSent) {
   EXPECT_EQ(Names().size(), 1u);
   publisher.CycleAnswered("b.xls", true);
   EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, UnitsProcessedName, WorkCompletedName}));
+}
+
+TEST_F(PublisherTest, AnOutboxThatCannotBeWrittenShowsInTheState) {
+  std::ofstream(folder_ / "outbox") << "a file where the folder should be";
+  FactoryPublisher publisher = MakePublisher();
+  publisher.Apply(Enabled());
+  const LinkStatusText shown = publisher.StatusText();
+  EXPECT_EQ(shown.level, LinkStatusLevel::Fault);
+  EXPECT_NE(shown.hint.find("не удается записать"), std::string::npos) << shown.hint;
 }
 
 TEST_F(PublisherTest, StatusInWords) {

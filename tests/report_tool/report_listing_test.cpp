@@ -243,7 +243,8 @@ ListingFacts Facts(std::uint64_t size, std::string description, std::optional<do
 }
 
 ListingFacts WithQuality(ListingFacts facts) {
-  facts.quality = {"Печь 2", "ПУ-12", std::nullopt, "", 106.11, Verdict::Fail};
+  facts.quality = {"Печь 2", "ПУ-12", std::nullopt, "", 106.11, Verdict::Fail, "SAC305 (J-STD-020)"};
+  facts.metrics = MeasuredMetrics{0xFEDCBA9876543210ull, {241.5, std::nullopt, 75.25}};
   return facts;
 }
 

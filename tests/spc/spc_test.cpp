@@ -14,28 +14,9 @@
 #include "tests/analysis/synthetic_curves.h"
 #include "tests/report_tool/tool_run.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/spc/spc_cycles.h"
 
 namespace {
-
-struct Cycle {
-  std::string name;  // "yyyy.mm.dd hh.mm.ss"
-  std::string oven, product, lot;
-  int peak;
-};
-
-// Writes the report of a reflow cycle peaking at peak (°C on Tr) and its record with the lot.
-void WriteCycle(const TempReportDir& dir, const Cycle& c) {
-  const std::vector<CycleSample> samples =
-      SampleCurve({{0, 20}, {65, 150}, {125, 150}, {170, double(c.peak)}, {210, double(c.peak)}, {260, 40}}, EvenTimes(260));
-  std::vector<SampleRow> rows;
-  for (const CycleSample& s : samples) rows.push_back({static_cast<int>(s.ms / 1000), s.temps[0], s.temps[1], s.temps[2]});
-  dir.Write(c.name + ".xls", ReportBytes(rows, "Плата"));
-  if (c.oven.empty()) return;  // a report without a record
-  const CycleData cycle = CycleOf(samples, StandardProfile());
-  CycleRecord record = MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7", c.name + ".xls", 45373.0, 45373.1);
-  record.traceability = Traceability{c.oven, c.product, c.lot, "Иванов", {}};
-  ASSERT_TRUE(WriteCycleRecord(RecordPathFor(dir.Path() / (c.name + ".xls")), record));
-}
 
 // Two ovens' cycles over three days, written out of order; one report has no record.
 const std::vector<Cycle> TwoOvens{
@@ -94,7 +75,7 @@ TEST(CycleSeries, AReportThatCannotBeReadIsNamedAndLeftOut) {
   TempReportDir dir;
   WriteCycle(dir, TwoOvens[0]);
   dir.Write("2024.03.13 00.00.00.xls", "");
-  const CycleSeries series = GatherCycleSeries({dir.Path(), {}, std::nullopt, {}, {}});
+  const CycleSeries series = GatherCycleSeries({dir.Path(), {}, std::nullopt, {}});
   EXPECT_EQ(NamesOf(series), std::vector<std::string>{"2024.03.12 09.00.00"});
   ASSERT_EQ(series.unreadable.size(), 1u);
   EXPECT_NE(series.unreadable[0].find("2024.03.13 00.00.00.xls"), std::string::npos);
@@ -106,7 +87,7 @@ TEST(CycleSeries, CancelStopsBetweenReports) {
   std::atomic<bool> cancel = false;
   std::size_t calls = 0;
   const CycleSeries series = GatherCycleSeries(
-      {dir.Path(), {}, std::nullopt, {}, {}},
+      {dir.Path(), {}, std::nullopt, {}},
       [&](std::size_t done, std::size_t total) {
         ++calls;
         EXPECT_EQ(total, 6u);
@@ -115,27 +96,48 @@ TEST(CycleSeries, CancelStopsBetweenReports) {
       &cancel);
   EXPECT_TRUE(series.cancelled);
   EXPECT_EQ(calls, 2u);
-  EXPECT_EQ(series.cycles.size(), 2u);
+  EXPECT_TRUE(series.cycles.empty()) << "no half result";
+}
+
+// The listing cache keeps each report's metrics: a second pass reads no report and gives the same
+// values; other metric settings, or a changed report, are measured again.
+TEST(CycleSeries, ASecondPassTakesTheMetricsFromTheCache) {
+  TempReportDir dir;
+  for (const Cycle& c : TwoOvens) WriteCycle(dir, c);
+  const std::int64_t later = CurrentTimeNs() + 10'000'000'000;  // the files have settled by then
+  std::size_t reads = 0;
+  const auto gather = [&](const ProcessMetricSettings& settings) {
+    reads = 0;
+    return GatherCycleSeries({dir.Path(), {}, std::nullopt, settings}, [&](std::size_t, std::size_t) { ++reads; },
+                             nullptr, later);
+  };
+  const CycleSeries first = gather({});
+  EXPECT_EQ(reads, 6u);
+  const CycleSeries second = gather({});
+  EXPECT_EQ(reads, 0u);
+  ASSERT_EQ(second.cycles.size(), first.cycles.size());
+  for (std::size_t i = 0; i < first.cycles.size(); ++i) {
+    EXPECT_EQ(second.cycles[i].values, first.cycles[i].values) << i;
+    EXPECT_EQ(second.cycles[i].lot, first.cycles[i].lot) << i;
+  }
+
+  ProcessMetricSettings lowLiquidus;
+  lowLiquidus.liquidus = 200;
+  const CycleSeries remeasured = gather(lowLiquidus);
+  EXPECT_EQ(reads, 6u);
+  const int tal = static_cast<int>(ProcessMetric::Tal);
+  EXPECT_GT(*remeasured.cycles[5].values[tal], *first.cycles[5].values[tal]);
+
+  WriteCycle(dir, {"2024.03.12 15.00.00", "", "", "", 250});
+  const CycleSeries changed = gather(lowLiquidus);
+  EXPECT_EQ(reads, 1u);
+  EXPECT_EQ(changed.cycles[5].values[static_cast<int>(ProcessMetric::Peak)], 250);
 }
 
 QJsonObject SpcJsonOf(const TempReportDir& dir, QStringList extra) {
   const ToolRun run = RunTool(QStringList{"spc", QString::fromStdString(dir.Path().string()), "--json"} + extra);
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   return QJsonDocument::fromJson(run.out.toUtf8()).object();
-}
-
-// Peaks 240, 241 in turn, then 250. MR̄ = (8·1 + 10) / 9 = 2, mean 241.4, UCL 241.4 + 2.66·MR̄ =
-// 246.72: the last breaks rule 1; the first nine lie below the mean, so the 8th and 9th break rule 4.
-// With peak 230..250: σ within = MR̄ / 1.128 = 1.7730, Cpk = (250 − mean) / 3σ = 1.6168.
-std::vector<std::string> WriteTenCycles(const TempReportDir& dir) {
-  std::vector<std::string> names;
-  for (int i = 0; i < 10; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "2024.04.%02d 08.00.00", i + 1);
-    names.push_back(name);
-    WriteCycle(dir, {name, "Печь 1", "ПУ-12", "0500", i == 9 ? 250 : 240 + i % 2});
-  }
-  return names;
 }
 
 TEST(SpcTool, TheFixedJsonShapeWithTheRulesBrokenAndNullWhereUndefined) {
@@ -196,7 +198,7 @@ TEST(SpcChart, TheChartsCarryTheFiguresAndTheRulesOfTheStatistics) {
   TempReportDir dir;
   WriteTenCycles(dir);
   const ProcessWindow window{"peak", *ParseLimits("peak=230..250").limits};
-  const CycleSeries series = GatherCycleSeries({dir.Path(), {}, window, {}, {}});
+  const CycleSeries series = GatherCycleSeries({dir.Path(), {}, window, {}});
   const SpcStatistics statistics = ComputeSpcStatistics(series.cycles, window);
   const SpcChartModel chart = MakeSpcChartModel(statistics, static_cast<int>(ProcessMetric::Peak));
   ASSERT_EQ(chart.individuals.size(), 10u);

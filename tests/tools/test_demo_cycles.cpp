@@ -107,4 +107,19 @@ TEST(SimStream, StepsOfAQuarterSecondRunTheOvenInItsOwnTime) {
   EXPECT_NEAR(quarter, second, 2);
 }
 
+TEST(SimStream, APeakDriftRaisesEachCyclesPeakByItsStep) {
+  SimConfig config;
+  config.cycles = 4;
+  config.idleSeconds = 60;
+  config.peakDriftC = 2;
+  SimStream sim(config);
+  DemoMonitor monitor;
+  for (auto chunks = sim.NextStep(); !chunks.empty(); chunks = sim.NextStep(), monitor.nowMs += 1000)
+    for (const std::uint8_t b : SerialBytes(chunks)) monitor.decoder.ParseByte(b);
+  ASSERT_EQ(monitor.analyses.size(), 4u);
+  const auto peak = [&](int i) { return monitor.analyses[i].metrics->channels[ChannelTr].peak; };
+  for (int i = 1; i < 4; ++i) EXPECT_NEAR(peak(i) - peak(i - 1), 2, 1.01) << i;
+  EXPECT_NEAR(peak(3) - peak(0), 6, 1.01);
+}
+
 }  // namespace

@@ -121,7 +121,8 @@ TEST(LornSim, OutputFileDecodesToTheModelsPackets) {
 
 TEST(LornSim, RefusesBadOptions) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--port", "0"}, {"--profile", "fast"},
-                                        {"--output", "-"}, {"--interval-ms"}, {"--step-ms", "0"}}) {
+                                        {"--output", "-"}, {"--interval-ms"}, {"--step-ms", "0"},
+                                        {"--peak-drift", "11"}, {"--peak-drift", "0.5x"}}) {
     SimProcess sim(args);
     EXPECT_EQ(sim.Wait(std::chrono::seconds(10)), 2) << args[0];
   }

@@ -52,8 +52,9 @@ TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields)
   ASSERT_TRUE(WaitFor([&] { return FactoryText() == QStringLiteral("Фабрика: связь есть"); }, 60000))
       << FactoryText().toStdString();
 
-  const std::vector<broker::Received> got = broker::Consume(queue, 1 + 3 * Cycles + 1, 3);
-  ASSERT_EQ(got.size(), 1u + 3 * Cycles);
+  // Each cycle: the lot's operator, the start, the processing and the end.
+  const std::vector<broker::Received> got = broker::Consume(queue, 1 + 4 * Cycles + 1, 3);
+  ASSERT_EQ(got.size(), 1u + 4 * Cycles);
   EXPECT_EQ(got[0].envelope["MessageName"].toString(), "CFX.EndpointConnected");
   std::set<QString> ids;
   for (const broker::Received& r : got) ids.insert(r.envelope["UniqueID"].toString());
@@ -65,8 +66,10 @@ TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields)
     SCOPED_TRACE(i);
     const std::optional<CycleRecord> record = ReadCycleRecord(Utf8Path((paths.ReportDir + reports[i]).toStdString()));
     ASSERT_TRUE(record);
-    const QJsonObject started = got[1 + 3 * i].envelope, processed = got[2 + 3 * i].envelope,
-                      completed = got[3 + 3 * i].envelope;
+    const QJsonObject activated = got[1 + 4 * i].envelope, started = got[2 + 4 * i].envelope,
+                      processed = got[3 + 4 * i].envelope, completed = got[4 + 4 * i].envelope;
+    EXPECT_EQ(activated["MessageName"].toString(), "CFX.Production.OperatorActivated");
+    EXPECT_EQ(activated["MessageBody"].toObject()["Operator"].toObject()["OperatorIdentifier"].toString(), "Иванов");
     EXPECT_EQ(started["MessageName"].toString(), "CFX.Production.WorkStarted");
     EXPECT_EQ(processed["MessageName"].toString(), "CFX.Production.Processing.UnitsProcessed");
     EXPECT_EQ(completed["MessageName"].toString(), "CFX.Production.WorkCompleted");

@@ -21,7 +21,7 @@ Color PaletteColor(const QWidget& widget, QPalette::ColorRole role) {
 }
 }  // namespace
 
-ChartPanel::ChartPanel(QWidget* panel, ChartState& state, const LStorage& samples)
+TemperatureChartPanel::TemperatureChartPanel(QWidget* panel, ChartState& state, const LStorage& samples)
     : QObject(panel), state_(state), samples_(samples) {
   Build(panel);
   scrollBar1_ = std::make_unique<QtScrollBar>(ScrollBar1);
@@ -42,13 +42,13 @@ ChartPanel::ChartPanel(QWidget* panel, ChartState& state, const LStorage& sample
 }
 
 // The controls go before the chart logic that refers to them, and away only after it.
-ChartPanel::~ChartPanel() {
+TemperatureChartPanel::~TemperatureChartPanel() {
   PaintBox3->onResize = nullptr;
   PaintBox3->onPaint = nullptr;
   PaintBox3->onMouseMove = nullptr;
 }
 
-void ChartPanel::Build(QWidget* panel) {
+void TemperatureChartPanel::Build(QWidget* panel) {
   auto* layout = new Anchors(panel, DesignSize);
   PaintBox3 = new PaintBox(panel);
   layout->Add(PaintBox3, QRect(22, 0, 752, 403), AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
@@ -84,31 +84,31 @@ void ChartPanel::Build(QWidget* panel) {
   ScrollBar2->hide();
 }
 
-void ChartPanel::Resize() {
+void TemperatureChartPanel::Resize() {
   state_.BoxWidth = PaintBox3->width();
   state_.BoxHeight = PaintBox3->height();
   chart_->Panel1Resize();
 }
 
-void ChartPanel::FollowNewest() {
+void TemperatureChartPanel::FollowNewest() {
   Resize();
   ScrollBar1->setValue(ScrollBar1->maximum());
   Repaint();
 }
 
-void ChartPanel::ShowFromStart() {
+void TemperatureChartPanel::ShowFromStart() {
   state_.CursorRow = -1;
   Resize();
   Repaint();
 }
 
-void ChartPanel::Repaint() { PaintBox3->update(); }
+void TemperatureChartPanel::Repaint() { PaintBox3->update(); }
 
-ChartView ChartPanel::View() const {
+ChartView TemperatureChartPanel::View() const {
   return {PaintBox3->width(), PaintBox3->height(), state_.TempMin, state_.TempMax, state_.TimeZoom, ScrollBar1->value()};
 }
 
-void ChartPanel::Paint(QPainter& painter) {
+void TemperatureChartPanel::Paint(QPainter& painter) {
   // Label texts in the window-text colour on the face colour the panel shows behind the box.
   PainterCanvas canvas(painter, PaletteColor(*PaintBox3, QPalette::WindowText));
   const std::optional<int> label6Left = chart_->PaintBox3Paint(
@@ -118,7 +118,7 @@ void ChartPanel::Paint(QPainter& painter) {
   else Label6->hide();
 }
 
-void ChartPanel::MouseMove(int x) {
+void TemperatureChartPanel::MouseMove(int x) {
   const std::optional<RowSelection> selected = PaintBox3MouseMove(state_, samples_, ScrollBar1->value(), x);
   if (!selected) return;
   Label6->setText(QString::fromStdString(selected->label6));

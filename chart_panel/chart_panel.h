@@ -26,11 +26,11 @@ class QScrollBar;
 class QToolButton;
 class QWidget;
 
-class ChartPanel : public QObject {
+class TemperatureChartPanel : public QObject {
  public:
   // Builds the controls in panel. The state and the table are the window's and outlive this.
-  ChartPanel(QWidget* panel, ChartState& state, const LStorage& samples);
-  ~ChartPanel() override;
+  TemperatureChartPanel(QWidget* panel, ChartState& state, const LStorage& samples);
+  ~TemperatureChartPanel() override;
 
   PaintBox* PaintBox3 = nullptr;
   QLabel *Label1 = nullptr, *Label2 = nullptr, *Label6 = nullptr;

@@ -42,7 +42,7 @@ class TAnalysisFrm;
 class TViewerFrm;
 class TCycleStatisticsFrm;
 class Canvas;
-class ChartPanel;
+class TemperatureChartPanel;
 class FactoryPublisher;
 struct StorageNotice;
 struct FactorySettings;
@@ -250,7 +250,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   bool askingQuestions_ = false;
   bool advancedLabels_ = false;    // the interface level "OTK": differences and rate shown
   std::array<QIcon, 2> lampIcons_;  // SpeedButton1's two pictures, made once
-  ChartPanel* chartPanel_ = nullptr;  // the chart's controls in Panel1 and their wiring
+  TemperatureChartPanel* chartPanel_ = nullptr;  // the chart's controls in Panel1 and their wiring
   LinkWatch linkWatch_{DefaultNoDataLimit};
   QTimer* linkTimer_ = nullptr;
   QString linkPortName_;

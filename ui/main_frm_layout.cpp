@@ -59,7 +59,7 @@ void TMainFrm::CreateControls() {
   Edit1->setReadOnly(true);
   top->Add(Edit1, QRect(124, 91, 661, 22), AnchorLeft | AnchorRight | AnchorBottom);
 
-  chartPanel_ = new ChartPanel(Panel1, Chart, Samples);
+  chartPanel_ = new TemperatureChartPanel(Panel1, Chart, Samples);
   PaintBox3 = chartPanel_->PaintBox3;
   Label[1] = chartPanel_->Label1;
   Label[2] = chartPanel_->Label2;

@@ -76,7 +76,7 @@ void TViewerFrm::CreateControls() {
   Edit1->setReadOnly(true);
   layout->Add(Edit1, QRect(124, 91, 661, 22), AnchorLeft | AnchorRight | AnchorBottom);
 
-  ChartArea = new ChartPanel(chartPanel, Chart, Samples);
+  ChartArea = new TemperatureChartPanel(chartPanel, Chart, Samples);
   ChartArea->profileLines = [this] {
     if (!Items.ProfileLines->isChecked() || !Record) return std::vector<TargetTemperature>{};
     const std::optional<ThermalProfile> profile = RecordedCycleOf(*Record).cycle.ProfileInForce();

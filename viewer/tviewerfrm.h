@@ -18,7 +18,7 @@
 #include "report_commands/report_commands.h"
 #include "report_commands/report_menu.h"
 
-class ChartPanel;
+class TemperatureChartPanel;
 class MessageBoxes;
 class QGroupBox;
 class QLineEdit;
@@ -48,7 +48,7 @@ class TViewerFrm : public QMainWindow {
   std::string CycleStamp;  // "yyyy.mm.dd hh:mm:ss"
   std::optional<CycleRecord> Record;
 
-  ChartPanel* ChartArea = nullptr;
+  TemperatureChartPanel* ChartArea = nullptr;
   QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
   PanelLabels Label{};
   QLineEdit* Edit1 = nullptr;  // the description, read only

@@ -79,7 +79,7 @@ TEST_F(ViewerTest, AReportOpensInAViewerOfItsOwn) {
   EXPECT_EQ(other->Label[3]->text(), QStringLiteral("129 °C"));
 
   // Time zoom, scroll and the readout under the mouse, in this viewer alone.
-  ChartPanel& chart = *viewer->ChartArea;
+  TemperatureChartPanel& chart = *viewer->ChartArea;
   chart.SpeedButton7->click();
   EXPECT_EQ(viewer->Chart.TimeZoom, 2);
   EXPECT_EQ(other->Chart.TimeZoom, 1);

@@ -97,7 +97,7 @@ TEST_F(ViewerWindowTest, ViewersOpenedMidCycleAtAHighFrameRateLeaveTheRecordingW
   ASSERT_TRUE(second);
   EXPECT_EQ(second->Samples.RowCount, 800);
   // Zoom and scroll act on this viewer only; the readout follows the row under the mouse.
-  ChartPanel& chart = *second->ChartArea;
+  TemperatureChartPanel& chart = *second->ChartArea;
   chart.SpeedButton5->click();  // temperature range narrowed by 10 °C at each end
   EXPECT_EQ(second->Chart.TempMin, 10);
   EXPECT_EQ(second->Chart.TempMax, 290);

@@ -58,6 +58,17 @@ std::optional<LoadedReference> LoadReference(const ReferenceMark& mark, std::str
   return reference;
 }
 
+std::vector<CurvePoint> RecordedReferenceCurve(const CycleRecord& record, const std::filesystem::path& reportPath) {
+  const std::optional<ReferenceComparison>& recorded = record.reference;
+  if (!recorded || !recorded->shiftMs) return {};
+  const std::optional<LoadedReference> reference =
+      LoadReference({recorded->target, recorded->targetName, reportPath.parent_path() / Utf8Path(recorded->report)});
+  if (!reference) return {};
+  std::vector<CurvePoint> curve = ChannelCurve(reference->samples, recorded->channel);
+  for (CurvePoint& p : curve) p.ms += *recorded->shiftMs;
+  return curve;
+}
+
 ReferenceInForce FindReferenceInForce(const std::filesystem::path& dataFolder, const std::string& product,
                                       const std::string& windowName) {
   ReferenceInForce result;

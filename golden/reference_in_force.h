@@ -36,6 +36,11 @@ struct ReferenceInForce {
 ReferenceInForce FindReferenceInForce(const std::filesystem::path& dataFolder, const std::string& product,
                                       const std::string& windowName);
 
+struct CycleRecord;
+// The reference a kept report's record names, on the report's time axis as it was compared (the
+// recorded shift); empty when the record names none or its report cannot be read.
+std::vector<CurvePoint> RecordedReferenceCurve(const CycleRecord& record, const std::filesystem::path& reportPath);
+
 // The cycle laid over the loaded reference, named after its mark.
 ReferenceComparison CompareWithLoadedReference(const std::vector<CycleSample>& cycle, const LoadedReference& reference,
                                                const ReferenceSettings& settings);

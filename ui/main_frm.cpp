@@ -16,14 +16,16 @@
 #include "device/packets.h"
 #include "platform/private_profile.h"
 #include "platform/qt/message_boxes.h"
-#include "ui/paint_box.h"
-#include "ui/pictures.h"
+#include "chart_panel/panel_labels.h"
+#include "chart_panel/pictures.h"
 #include "ui/settings_keys.h"
+#include "viewer/tviewerfrm.h"
 #include "factory/factory_publisher.h"
 #include "platform/system_files.h"
 
 TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
-    : Recorder(Samples, *this, services.clock), Paths(paths), services_(std::move(services)) {
+    : Recorder(Samples, *this, services.clock), Paths(paths), services_(std::move(services)),
+      commands_(*services_.boxes, services_.askSavePath) {
   setWindowTitle(QStringLiteral("ЛОРН 2.2"));
   QFont font(QStringLiteral("Verdana"));
   font.setPixelSize(12);
@@ -102,8 +104,8 @@ void TMainFrm::ApplyInterfaceLevel() {
     WritePrivateProfileString(ini, SettingsSection, InterfaceLevelKey, level);
   }
   // Only the exact text "OTK" shows the difference and rate labels.
-  const bool advanced = level == "OTK";
-  for (int i : {25, 26, 27, 28, 29}) Label[i]->setVisible(advanced);
+  advancedLabels_ = level == "OTK";
+  ShowAdvancedLabels(advancedLabels_, Label);
 }
 
 bool TMainFrm::event(QEvent* e) {
@@ -125,6 +127,7 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
   Recorder.EndCycle();
   AskPendingQuestions();
   StopReaderAndWait(Reader);
+  for (TViewerFrm* viewer : Viewers()) viewer->close();
   event->accept();
 }
 

@@ -22,12 +22,11 @@
 #include "golden/reference_in_force.h"
 #include "platform/hid/hid_backend.h"
 #include "record/cycle_record.h"
+#include "report_commands/report_commands.h"
 #include "ui/app_paths.h"
-#include "chart/chart_navigation.h"
+#include "analysis/thermal_profile.h"
 #include "chart/chart_state.h"
 #include "ui/logic/link_watch.h"
-#include "chart/temperature_chart.h"
-#include "ui/qt_scroll_bar.h"
 
 class QAction;
 class QActionGroup;
@@ -40,11 +39,12 @@ class QTimer;
 class QToolButton;
 class MessageBoxes;
 class PaintBox;
-class QPainter;
 class TOpnRep;
 class TAnalysisFrm;
+class TViewerFrm;
 class TCycleStatisticsFrm;
 class Canvas;
+class TemperatureChartPanel;
 class FactoryPublisher;
 struct StorageNotice;
 struct FactorySettings;
@@ -77,8 +77,11 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void N3Click();
   void NCOM1Click(QAction* item);
   void N4Click();
-  // Opens the report `name` of the folder in the window, as "Открыть" does with the one chosen.
+  // Opens the report `name` of the folder, as "Открыть" does with the one chosen: in a viewer
+  // window of its own while reading is on (the cycle being recorded goes on undisturbed), else in
+  // this window.
   void OpenStoredReport(const std::filesystem::path& folder, const std::string& name);
+  QList<TViewerFrm*> Viewers() const;  // the viewer windows open now
   void N6Click();
   // Export of the current data: the printed page as PDF, the chart as PNG, the samples as CSV.
   void SavePdfClick();
@@ -173,9 +176,6 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
 
   // Chart, readout and profile panel.
   void SetUpChart();
-  void Panel1Resize();
-  void PaintBox3Paint(QPainter& painter);
-  void PaintBox3MouseMove(int x);
   void RefreshReadout();
   void SampleAppended();
   void ClearSelection();
@@ -208,7 +208,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ShowLotInStatusBar(const Traceability& values);
   void TakeCycleTraceability();                   // at a cycle's start
   void AddQualityToRecord(CycleRecord& record) const;  // at its end
-  void RefreshQuality();   // the analysis window's process-window part
+  void RefreshQuality();   // the analysis window's process-window part for the live cycle
   void CorrectLoadedLot();  // rewrites the loaded report's record with a corrected lot
   std::filesystem::path DataFolderPath() const;
   // The reference run: the one in force for the product (else the process window), its curve under
@@ -247,29 +247,25 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void SetReadingChecked(bool checked);
   void StartReader(COMTread::DevicePathSource serialDevicePath);
   std::string RecordingReportName() const;
-  // The path to export to, asked with the file name proposed from the cycle's start; empty when
-  // the table is empty (after the message) or the user cancelled.
-  QString AskExportPath(ExportFormat format, const QString& filter);
-  void ExportWritten(const std::optional<std::string>& failure, const QString& path);
+  ShownCycle Shown() const;  // the current data, as printed and exported
   // The record of the current data's cycle, beside its report, when there is one.
   std::optional<CycleRecord> CurrentRecord() const;
 
   MainFrmServices services_;
+  ReportCommands commands_;  // printing and export, of this window's data and of the viewers'
   bool n3Checked_ = false;         // reading shows as on: N3 checked, SpeedButton1 down
   bool serialSwitchedOn_ = false;  // the serial switch: N3 reads "Выключить", N5 is disabled
   bool closing_ = false;
   bool sessionEnding_ = false;     // EndSession runs
   bool cycleInterrupted_ = false;  // the cycle ended now is ended by EndSession, not the controller
   bool askingQuestions_ = false;
+  bool advancedLabels_ = false;    // the interface level "OTK": differences and rate shown
   std::array<QIcon, 2> lampIcons_;  // SpeedButton1's two pictures, made once
-  std::unique_ptr<QtScrollBar> scrollBar1_, scrollBar2_;
-  std::unique_ptr<TemperatureChart> chart_;
-  std::unique_ptr<ChartNavigation> navigation_;
+  TemperatureChartPanel* chartPanel_ = nullptr;  // the chart's controls in Panel1 and their wiring
   LinkWatch linkWatch_{DefaultNoDataLimit};
   QTimer* linkTimer_ = nullptr;
   QString linkPortName_;
   TOpnRep* OpnRep = nullptr;  // the report list, made on first use
-  QString exportDir_;         // the folder of the last export, proposed for the next one
   AnalysisSettings analysisSettings_;
   QTimer* analysisRefreshTimer_ = nullptr;   // a pending live refresh of the analysis window
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle

@@ -15,10 +15,11 @@
 #include "platform/system_files.h"
 #include "factory/factory_publisher.h"
 #include "record/cycle_record.h"
+#include "report_commands/opened_report.h"
 #include "reports/report_names.h"
 #include "ui/logic/profile_panel.h"
 #include "ui/main_frm.h"
-#include "ui/paint_box.h"
+#include "chart_panel/paint_box.h"
 
 namespace {
 // Param.ini: whether the profile's target temperatures are drawn on the chart ("1") or not.
@@ -30,11 +31,6 @@ constexpr int kLiveAnalysisRefreshMs = 250;
 }  // namespace
 
 void TMainFrm::CreateAnalysisMenu() {
-  AnalysisItem = N1->addAction(QStringLiteral("Анализ цикла"));
-  AnalysisItem->setStatusTip(QStringLiteral("Анализ цикла: соответствие термопрофилю"));
-  ProfileLinesItem = N1->addAction(QStringLiteral("Линии термопрофиля"));
-  ProfileLinesItem->setStatusTip(QStringLiteral("Показать на графике температуры термопрофиля"));
-  ProfileLinesItem->setCheckable(true);
   const std::string ini = Paths.IniPath.toStdString();
   ProfileLinesItem->setChecked(GetPrivateProfileString(ini, AnalysisSection, ProfileLinesKey, "0") == "1");
   connect(AnalysisItem, &QAction::triggered, this, [this] { AnalysisItemClick(); });
@@ -71,18 +67,20 @@ void TMainFrm::RefreshAnalysisSoon() {
 void TMainFrm::RefreshAnalysis() {
   analysisRefreshTimer_->stop();  // whatever was waiting is shown now
   if (!AnalysisFrm || !AnalysisFrm->isVisible()) return;
-  QString subject;
   if (showingReport_) {
-    subject = QStringLiteral("Отчет %1").arg(QString::fromStdString(Recorder.CycleStamp()));
-  } else if (!Collector.Data().samples.empty()) {
+    ShowReportAnalysis(*AnalysisFrm, Recorder.CycleStamp(), CurrentAnalysis(), loadedRecord_);
+    RefreshReferenceView();  // with the button that marks it
+    return;
+  }
+  QString subject;
+  if (!Collector.Data().samples.empty()) {
     subject = QStringLiteral("Цикл %1").arg(QString::fromStdString(Recorder.CycleStamp()));
     if (Recorder.Recording()) subject += QStringLiteral(" (идет запись)");
   } else {
     subject = QStringLiteral("Нет данных цикла");
   }
   const StoredCycleAnalysis analysis = CurrentAnalysis();
-  // What the analysis rests on (the record, or the report's times alone) and, when today's
-  // settings judge otherwise, their answer: under the subject, on lines of their own.
+  // The notes on what the analysis rests on, under the subject on lines of their own.
   for (const std::string& note : StoredAnalysisNotes(analysis)) subject += QLatin1Char('\n') + QString::fromStdString(note);
   AnalysisFrm->ShowAnalysis(subject, analysis.analysis);
   RefreshQuality();
@@ -149,8 +147,7 @@ void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {
   loadedRecord_ = ReadCycleRecord(RecordPathFor(reportPath));  // none, or malformed: the samples alone
   if (loadedRecord_) {
     // The panel shows the profile this report ran, not the last one received live.
-    const std::optional<ThermalProfile> profile = RecordedCycleOf(*loadedRecord_).cycle.ProfileInForce();
-    ApplyProfilePanel(profile ? ::ShowProfile(ProfileFrame(*profile)) : EmptyProfilePanel());
+    ApplyProfilePanel(RecordProfilePanel(*loadedRecord_));
     panelShowsRecord_ = true;
   } else {
     ShowLiveProfilePanel();  // not an earlier report's profile

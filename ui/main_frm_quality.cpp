@@ -1,19 +1,17 @@
 // Quality in the window: the "Качество" menu's dialogs, the lot in force in the status bar, and
 // the lot and the process-window judgement in each cycle's record.
 #include <QAction>
-#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 
 #include "platform/computer_name.h"
-#include "platform/qt/message_boxes.h"
 #include "platform/system_files.h"
 #include "qc/lot_dialog/tlotfrm.h"
+#include "report_commands/opened_report.h"
 #include "qc/qc_settings.h"
 #include "qc/window_dialog/tprocesswindowfrm.h"
 #include "qc/window_store.h"
-#include "record/quality_json.h"
 #include "analysis/dialog/tanalysisfrm.h"
 #include "ui/main_frm.h"
 
@@ -67,12 +65,6 @@ void TMainFrm::AddQualityToRecord(CycleRecord& record) const {
 }
 
 void TMainFrm::RefreshQuality() {
-  if (showingReport_) {
-    // A kept report shows what its record says; a report without one has no judgement.
-    AnalysisFrm->ShowQuality(loadedRecord_ ? loadedRecord_->processWindow : std::nullopt,
-                             loadedRecord_ ? loadedRecord_->traceability : std::nullopt, loadedRecord_.has_value());
-    return;
-  }
   if (Collector.Data().samples.empty()) {
     AnalysisFrm->ShowQuality(std::nullopt, std::nullopt, false);
     return;
@@ -82,17 +74,7 @@ void TMainFrm::RefreshQuality() {
 }
 
 void TMainFrm::CorrectLoadedLot() {
-  if (!showingReport_ || !loadedRecord_) return;
-  TLotFrm dialog(AnalysisFrm);
-  dialog.setWindowTitle(QStringLiteral("Исправление партии отчета"));
-  dialog.OneCycleBox->hide();
-  dialog.SetValues({loadedRecord_->traceability.value_or(Traceability{}), false});
-  if (dialog.exec() != QDialog::Accepted) return;
-  // Only the record is rewritten, atomically; the report file stays as it was.
-  if (CorrectRecordTraceability(RecordPathFor(loadedReportPath_), dialog.Values().values))
-    loadedRecord_ = ReadCycleRecord(RecordPathFor(loadedReportPath_));
-  else
-    services_.boxes->Notify(AnalysisFrm, MessageBoxes::Icon::Warning, QStringLiteral("Исправление партии"),
-                            QStringLiteral("Партию отчета исправить не удалось: запись анализа цикла не удалось переписать."));
+  if (!showingReport_) return;
+  CorrectReportLot(*services_.boxes, AnalysisFrm, loadedReportPath_, loadedRecord_);
   RefreshAnalysis();
 }

@@ -13,7 +13,7 @@
 #include "qc/qc_settings.h"
 #include "qc/window_store.h"
 #include "ui/main_frm.h"
-#include "ui/paint_box.h"
+#include "chart_panel/chart_panel.h"
 
 void TMainFrm::CreateReferenceItem() {
   QAction* item = QualityMenu->addAction(QStringLiteral("Эталон…"));
@@ -63,32 +63,20 @@ std::optional<ReferenceComparison> TMainFrm::LiveReferenceComparison() const {
 void TMainFrm::RefreshReferenceCurve() {
   referenceCurve_.clear();
   referenceAligned_ = false;
-  std::optional<LoadedReference> shown;
-  std::int64_t shift = 0;
   if (showingReport_) {
     // A kept report is shown over the reference its record names, laid as it was then.
-    const auto& recorded = loadedRecord_ ? loadedRecord_->reference : std::nullopt;
-    if (recorded && recorded->shiftMs) {
-      shown = LoadReference({recorded->target, recorded->targetName, loadedReportPath_.parent_path() / Utf8Path(recorded->report)});
-      shift = *recorded->shiftMs;
-    }
+    if (loadedRecord_) referenceCurve_ = RecordedReferenceCurve(*loadedRecord_, loadedReportPath_);
     referenceAligned_ = true;
   } else if (reference_.reference) {
-    shown = reference_.reference;
-    const std::vector<CurvePoint> reference = ChannelCurve(shown->samples, referenceSettings_.channel);
+    const std::vector<CurvePoint> reference = ChannelCurve(reference_.reference->samples, referenceSettings_.channel);
     // Until the cycle reaches the soak band's bottom, the reference is laid at the cycle's start.
     const std::optional<std::int64_t> aligned =
         AlignmentShift(ChannelCurve(Collector.Data().samples, referenceSettings_.channel), reference, referenceSettings_);
-    shift = aligned.value_or(0);
     referenceAligned_ = aligned.has_value();
+    referenceCurve_ = reference;
+    for (CurvePoint& p : referenceCurve_) p.ms += aligned.value_or(0);
   }
-  if (shown) {
-    const int channel = showingReport_ ? loadedRecord_->reference->channel : referenceSettings_.channel;
-    referenceCurve_ = ChannelCurve(shown->samples, channel);
-    for (CurvePoint& p : referenceCurve_) p.ms += shift;
-  }
-  chart_->SetReferenceCurve(referenceCurve_.empty() ? nullptr : &referenceCurve_);
-  PaintBox3->update();
+  chartPanel_->SetReferenceCurve(referenceCurve_.empty() ? nullptr : &referenceCurve_);
 }
 
 void TMainFrm::FollowReferenceAlignment() {

@@ -1,15 +1,15 @@
-// Opening a stored report and printing the current data.
+// Opening a stored report: in this window while reading is off, in a viewer while it is on.
 #include <QLabel>
 #include <QLineEdit>
 
+#include "chart_panel/chart_panel.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/system_files.h"
-#include "reports/dialog/report_printer.h"
+#include "report_commands/opened_report.h"
 #include "reports/dialog/topnrep.h"
-#include "reports/report_loader.h"
 #include "reports/report_names.h"
 #include "ui/main_frm.h"
-#include "ui/paint_box.h"
+#include "viewer/tviewerfrm.h"
 
 std::string TMainFrm::RecordingReportName() const {
   if (!Recorder.ReportOpen()) return {};
@@ -28,42 +28,28 @@ void TMainFrm::N4Click() {
   OpenStoredReport(reportDir, OpnRep->SelectedName());
 }
 
-void TMainFrm::OpenStoredReport(const std::filesystem::path& reportDir, const std::string& name) {
-  // Switching reading off ends a recorded cycle with its question; its file is closed when
-  // N3Click returns.
-  if (n3Checked_) N3Click();
-
-  const std::optional<LoadedReport> loaded = LoadReport(reportDir, name, Samples);
-  if (!loaded) {
-    const QString path = QString::fromStdString(Utf8Text(ReportFilePath(reportDir, name)));
-    services_.boxes->Inform(this, MessageBoxes::Icon::Error, QString(),
-                            QStringLiteral("Нумогу прочитать файл отчета:\n%1\nвозможно он открыт другой программой.").arg(path));
+void TMainFrm::OpenStoredReport(const std::filesystem::path& folder, const std::string& name) {
+  const std::filesystem::path reportFile = ReportFilePath(folder, name);
+  if (n3Checked_) {
+    // The viewer reads the report into a table of its own; the live table and the cycle being
+    // recorded stay as they are.
+    TViewerFrm::Open(this, reportFile,
+                     {*services_.boxes, commands_, Paths.IniPath, advancedLabels_, ProfileLinesItem->isChecked()});
     return;
   }
-  if (loaded->shape == ReportShape::NotReport) {
-    const QString path = QString::fromStdString(Utf8Text(ReportFilePath(reportDir, name)));
-    services_.boxes->Inform(this, MessageBoxes::Icon::Error, QString(),
-                            QStringLiteral("Файл не является отчетом:\n%1").arg(path));
-    return;
-  }
+  const std::optional<LoadedReport> loaded = OpenReportFile(*services_.boxes, this, reportFile, Samples);
+  if (!loaded) return;
   Recorder.SetCycleStamp(loaded->cycleStamp);
   ShowDescription(QString::fromStdString(loaded->description));
-  Chart.CursorRow = -1;
-  Panel1Resize();
-  PaintBox3->update();
+  chartPanel_->ShowFromStart();
   Edit1->setReadOnly(true);
   Label[8]->clear();
-  ShowLoadedReport(ReportFilePath(reportDir, name));
+  ShowLoadedReport(reportFile);
 }
 
-void TMainFrm::N6Click() {
-  if (Samples.RowCount == 0) {
-    services_.boxes->Inform(this, MessageBoxes::Icon::Information, QString(), QStringLiteral("Печатать нечего."));
-    return;
-  }
-  const PrintOutcome outcome =
-      PrintReport({Samples, Recorder.CycleStamp(), Edit1->text().toStdString()});
-  if (outcome == PrintOutcome::NoPrinter)
-    services_.boxes->Inform(nullptr, MessageBoxes::Icon::Error, QStringLiteral("Ошибка"),
-                            QStringLiteral("Нет установленных принтеров."));
+QList<TViewerFrm*> TMainFrm::Viewers() const {
+  QList<TViewerFrm*> open;
+  for (TViewerFrm* viewer : findChildren<TViewerFrm*>(Qt::FindDirectChildrenOnly))
+    if (viewer->isVisible()) open.append(viewer);  // a closed one is deleted a moment later
+  return open;
 }

@@ -4,8 +4,7 @@
 // The reading switch (N3's mark and SpeedButton1) shows on while the controller is read. When the
 // controller is released it shows the serial switch again: on if serial reading had been switched
 // on before the controller came (its port may have failed to open, so no serial reader ran), off
-// otherwise, and off too once a report was opened, which switches reading off while the
-// controller stays taken. Menu, button and reader so agree in every order of events.
+// otherwise. Menu, button and reader so agree in every order of events.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>

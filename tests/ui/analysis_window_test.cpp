@@ -11,7 +11,7 @@
 #include "analysis/dialog/tanalysisfrm.h"
 #include "cycle/report_format.h"
 #include "record/cycle_record.h"
-#include "ui/paint_box.h"
+#include "chart_panel/paint_box.h"
 #include "window_fixture.h"
 
 namespace {
@@ -137,6 +137,7 @@ TEST_F(AnalysisWindowTest, LoadedReportShowsItsRecordsProfileOrItsSamplesAlone) 
                                MakeCycleRecord(dried, AnalyseCycle(dried, {}), "COM201", "2024.03.15 10.00.00.xls",
                                                TestStart, TestStart + 1)));
 
+  frm->N3Click();  // reading off: "Открыть" loads into this window
   AcceptNextDialog();
   frm->N4Click();
   ASSERT_EQ(frm->Samples.RowCount, 401);

@@ -6,7 +6,7 @@
 
 #include "cycle/report_format.h"
 #include "tests/reports/pdf_check.h"
-#include "ui/paint_box.h"
+#include "chart_panel/paint_box.h"
 #include "window_fixture.h"
 
 namespace {

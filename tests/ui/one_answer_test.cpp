@@ -72,7 +72,8 @@ TEST_F(OneAnswerTest, ReopenedReportEverywhereGivesTheRecordsFigures) {
   EXPECT_EQ(record->analysis.checks.size(), 5u);
   const QJsonObject recordJson = JsonObjectOf(QByteArray::fromStdString(CycleRecordToJson(*record)));
 
-  // The window, reopening the report.
+  // The window, reopening the report (with reading off, in the window itself).
+  frm->N3Click();
   AcceptNextDialog();
   frm->N4Click();
   frm->AnalysisItem->trigger();

@@ -127,7 +127,8 @@ TEST_F(QualityWindowTest, WindowAndLotReachEveryOutputOfTheKeptCycle) {
   EXPECT_TRUE(after.values.barcodes.empty());
   EXPECT_EQ(after.values.lot, "0457");
 
-  // The analysis window on the kept report.
+  // The analysis window on the kept report, loaded into the window with reading off.
+  frm->N3Click();
   AcceptNextDialog();
   frm->N4Click();
   frm->AnalysisItem->trigger();
@@ -172,6 +173,7 @@ TEST_F(QualityWindowTest, CorrectingTheLotOfAKeptReportRewritesOnlyItsRecord) {
   Status(0x00, 240, 30, 30, 0);
   ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1 && !frm->Recorder.NextQuestion(); }));
   const QByteArray reportBytes = ReadFile(ReportPath());
+  frm->N3Click();  // reading off: the report loads into this window
   AcceptNextDialog();
   frm->N4Click();
   frm->AnalysisItem->trigger();

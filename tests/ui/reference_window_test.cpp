@@ -15,7 +15,7 @@
 #include "chart/reference_curve.h"
 #include "golden/reference_dialog/treferencefrm.h"
 #include "record/cycle_record.h"
-#include "ui/paint_box.h"
+#include "chart_panel/paint_box.h"
 #include "window_fixture.h"
 
 namespace {

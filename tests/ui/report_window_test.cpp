@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "cycle/report_format.h"
-#include "ui/paint_box.h"
+#include "chart_panel/paint_box.h"
 #include "window_fixture.h"
 
 namespace {

@@ -6,13 +6,14 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolButton>
 #include <thread>
 
 #include "cycle/report_format.h"
 #include "platform/serial_port.h"
 #include "record/cycle_record.h"
-#include "ui/paint_box.h"
+#include "chart_panel/paint_box.h"
 #include "window_fixture.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "spc/spc_command.h"
 #include "spc/window/tcyclestatisticsfrm.h"
 #include "tools/sim_stream.h"
+#include "viewer/tviewerfrm.h"
 #include "window_fixture.h"
 
 namespace {
@@ -103,13 +104,15 @@ TEST_F(StatisticsWindowTest, ADriftingPeakIsFlaggedByTheRulesInTheToolAndTheWind
     for (const int rule : point.rules) marked.insert({window->Cycles()[point.cycle].name, rule});
   EXPECT_EQ(marked, flagged);
 
-  // A click on the last cycle opens its report in the main window; reading goes off first.
+  // A click on the last cycle opens its report as "Открыть" does: with reading on, in a viewer,
+  // and reading goes on.
   window->ClickPoint(Cycles - 1);
-  EXPECT_FALSE(frm->N3->isChecked());
+  EXPECT_TRUE(frm->N3->isChecked());
+  ASSERT_EQ(frm->Viewers().size(), 1);
   std::string stamp = name(Cycles - 1);
   stamp[13] = stamp[16] = ':';
-  EXPECT_EQ(frm->Recorder.CycleStamp(), stamp);
-  EXPECT_GT(frm->Samples.RowCount, 100);
+  EXPECT_EQ(frm->Viewers()[0]->CycleStamp, stamp);
+  EXPECT_GT(frm->Viewers()[0]->Samples.RowCount, 100);
 }
 
 }  // namespace

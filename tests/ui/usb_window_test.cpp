@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "cycle/report_format.h"
+#include "viewer/tviewerfrm.h"
 #include "window_fixture.h"
 
 namespace {
@@ -188,7 +189,9 @@ TEST_F(UsbWindowTest, ArrivalIsTakenWhenIdleIgnoredWhileSerialReadingRuns) {
   EXPECT_TRUE(frm->N2->isEnabled());
 }
 
-TEST_F(UsbWindowTest, OpeningAReportWhileTheControllerIsInUseEndsTheReaderOnly) {
+// While the controller is read, a report opens in a viewer of its own: the reader, the switches
+// and the live table stay as they were.
+TEST_F(UsbWindowTest, OpeningAReportWhileTheControllerIsInUseOpensAViewer) {
   QDir().mkpath(paths.ReportDir);
   QFile report(ReportPath("2024.01.02 09.00.00"));
   ASSERT_TRUE(report.open(QIODevice::WriteOnly));
@@ -200,25 +203,19 @@ TEST_F(UsbWindowTest, OpeningAReportWhileTheControllerIsInUseEndsTheReaderOnly) 
   ASSERT_TRUE(frm->Link.HidMode);
   AcceptNextDialog();
   frm->N4Click();
-  EXPECT_TRUE(WaitFor([&] { return frm->Link.ReaderStopped.load(); }));
-  EXPECT_TRUE(frm->Link.HidMode);
+  ASSERT_EQ(frm->Viewers().size(), 1);
+  EXPECT_EQ(frm->Viewers()[0]->Samples.RowCount, 1);
+  EXPECT_EQ(frm->Samples.RowCount, 0);
+  EXPECT_FALSE(frm->Link.ReaderStopped.load());
   EXPECT_TRUE(hid.IsOpen(Instance));
   EXPECT_FALSE(frm->N2->isEnabled());
   EXPECT_FALSE(frm->SpeedButton1->isEnabled());
-  EXPECT_EQ(frm->Samples.RowCount, 1);
-  ExpectSwitches(false, false);
+  EXPECT_TRUE(frm->N3->isChecked());
+  EXPECT_TRUE(frm->SpeedButton1->isChecked());
 
-  // Until the controller is removed, its arrivals are ignored; after that it is taken again.
-  hid.Unplug(Instance);
-  ASSERT_TRUE(WaitFor([&] { return !frm->Link.HidMode; }));
-  EXPECT_TRUE(frm->N2->isEnabled());
-  EXPECT_TRUE(frm->SpeedButton1->isEnabled());
-  ExpectSwitches(false, false);
-  hid.Plug(Controller());
-  EXPECT_TRUE(WaitFor([&] { return frm->Link.HidMode.load() && !frm->Link.ReaderStopped; }));
-  EXPECT_TRUE(SerialSideLocked());
   hid.Unplug(Instance);
   ASSERT_TRUE(WaitFor([&] { return !frm->Link.HidMode && frm->Link.ReaderStopped; }));
+  EXPECT_TRUE(frm->N2->isEnabled());
   ExpectSwitches(false, false);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/group_box.h"
+#include "chart_panel/group_box.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/pictures.h"
+#include "chart_panel/pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ui/anchors.h"
+#include "chart_panel/anchors.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ui/paint_box.h"
+#include "chart_panel/paint_box.h"
 
 #include <QMouseEvent>
 #include <QPainter>

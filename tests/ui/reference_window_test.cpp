@@ -15,7 +15,9 @@
 #include "chart/reference_curve.h"
 #include "golden/reference_dialog/treferencefrm.h"
 #include "record/cycle_record.h"
+#include "chart_panel/chart_panel.h"
 #include "chart_panel/paint_box.h"
+#include "viewer/tviewerfrm.h"
 #include "window_fixture.h"
 
 namespace {
@@ -40,8 +42,9 @@ class ReferenceWindowTest : public SerialWindowTest {
     steadyMs = second * 1000LL;
   }
   // The chart as the window paints it, in the reference curve's colour.
-  int ReferencePixels() const {
-    const QImage image = frm->PaintBox3->grab().toImage();
+  int ReferencePixels() const { return ReferencePixels(*frm->PaintBox3); }
+  static int ReferencePixels(QWidget& chart) {
+    const QImage image = chart.grab().toImage();
     const QColor colour(ReferenceCurveColor.r, ReferenceCurveColor.g, ReferenceCurveColor.b);
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -101,6 +104,18 @@ TEST_F(ReferenceWindowTest, TheKeptReferenceIsDrawnUnderTheNextCycleAndJudgesIt)
     checkShown |= table->item(r, 0)->text() == QStringLiteral("Отклонение Tr от эталона") &&
                   table->item(r, 3)->text() == QStringLiteral("не норма");
   EXPECT_TRUE(checkShown);
+
+  // Opened while reading goes on, the cycle's viewer draws the reference its record names and shows
+  // the recorded deviation in its analysis.
+  frm->OpenStoredReport(paths.ReportDir.toStdString(), "2024.03.15 14.06.09");
+  ASSERT_EQ(frm->Viewers().size(), 1);
+  TViewerFrm* viewer = frm->Viewers().back();
+  EXPECT_GT(ReferencePixels(*viewer->ChartArea->PaintBox3), 0);
+  viewer->Items.Analysis->trigger();
+  ASSERT_TRUE(viewer->AnalysisFrm);
+  EXPECT_EQ(viewer->AnalysisFrm->ReferenceLabel->text(), shown);
+  EXPECT_FALSE(viewer->AnalysisFrm->MarkReferenceButton->isVisibleTo(viewer->AnalysisFrm));
+  viewer->close();
 
   // The reference's report deleted: no reference is in force from the next look on, and the
   // operator is told once; the next cycle is recorded without one.

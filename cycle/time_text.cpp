@@ -37,14 +37,17 @@ std::string TimeText(double days) {
 
 double NowLocalDateTime() {
   using namespace std::chrono;
-  const auto now = time_point_cast<milliseconds>(system_clock::now());
-  const std::time_t seconds = system_clock::to_time_t(time_point_cast<std::chrono::seconds>(now));
+  return LocalDateTimeAt(time_point_cast<milliseconds>(system_clock::now()).time_since_epoch().count()).value_or(0);
+}
+
+std::optional<double> LocalDateTimeAt(long long msSinceEpoch) {
+  if (msSinceEpoch < 0) return std::nullopt;
+  const std::time_t seconds = static_cast<std::time_t>(msSinceEpoch / 1000);
   const std::tm local = LocalTime(seconds);
+  if (local.tm_mday < 1) return std::nullopt;  // the system could not convert it
   const long long day = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
                                       static_cast<unsigned>(local.tm_mday)) +
                         UnixEpochDateTimeDay;
-  const long long millisecond = now.time_since_epoch().count() % 1000;
-  const long long msOfDay =
-      ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + millisecond;
+  const long long msOfDay = ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + msSinceEpoch % 1000;
   return static_cast<double>(day) + static_cast<double>(msOfDay) / static_cast<double>(MillisecondsPerDay);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Date-time values are doubles that count days (1.0 = 24 hours) from 1899-12-30;
 // elapsed times are differences of them.
+#include <optional>
 #include <string>
 
 inline constexpr double SecondsPerDay = 86400.0;
@@ -14,3 +15,6 @@ std::string TimeText(double days);
 
 // The current local date and time as a date-time value, with milliseconds.
 double NowLocalDateTime();
+// The local date and time, with milliseconds, of a moment given in milliseconds since
+// 1970-01-01 UTC; nullopt for a moment before 1970 or beyond the system's calendar.
+std::optional<double> LocalDateTimeAt(long long msSinceEpoch);

@@ -1,6 +1,7 @@
 #include "platform/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
@@ -49,6 +50,15 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
+    // Reports are mostly ASCII: eight such bytes are passed over at once.
+    std::uint64_t eight;
+    if (text.size() - pos >= sizeof eight) {
+      std::memcpy(&eight, text.data() + pos, sizeof eight);
+      if ((eight & 0x8080808080808080ull) == 0) {
+        pos += sizeof eight;
+        continue;
+      }
+    }
     char32_t cp = 0;
     const std::size_t length = DecodeUtf8(text, pos, cp);
     if (length == 0) return false;

@@ -5,6 +5,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_bytes.h"
+#include "platform/folder_reader.h"
 #include "platform/system_files.h"
 #include "record/quality_json.h"
 #include "record/record_json.h"
@@ -100,7 +101,7 @@ std::string CycleRecordToJson(const CycleRecord& r) {
   return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
 
-std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
+std::optional<CycleRecord> CycleRecordFromJson(const std::string& json, RecordDetail detail) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
@@ -117,7 +118,8 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json) {
   r.startDateTime = DateTimeFromIso(o.value("start").toString()).value_or(0);
   r.endDateTime = DateTimeFromIso(o.value("end").toString()).value_or(0);
   r.durationSeconds = o.value("durationSeconds").toDouble();
-  for (const QJsonValue& v : o.value("sampleMilliseconds").toArray()) r.sampleMs.push_back(v.toInteger());
+  if (detail == RecordDetail::Whole)
+    for (const QJsonValue& v : o.value("sampleMilliseconds").toArray()) r.sampleMs.push_back(v.toInteger());
   r.profileAtStart = ProfileFromJson(o.value("profileAtStart"));
   for (const QJsonValue& v : o.value("profilesDuring").toArray())
     if (auto p = ProfileFromJson(v.toObject().value("profile"))) r.profilesDuring.push_back({MsFromJson(v.toObject().value("seconds")), *p});
@@ -148,4 +150,11 @@ std::optional<CycleRecord> ReadCycleRecord(const std::filesystem::path& path) {
   std::string bytes;
   if (ReadFileBytes(path, bytes) != ReadStatus::Ok) return std::nullopt;
   return CycleRecordFromJson(bytes);
+}
+
+std::optional<CycleRecord> ReadCycleRecord(const FolderReader& folder, const std::string& fileName,
+                                           RecordDetail detail) {
+  const std::optional<std::string> bytes = folder.Read(fileName, LargestRecord);
+  if (!bytes) return std::nullopt;
+  return CycleRecordFromJson(*bytes, detail);
 }

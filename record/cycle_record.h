@@ -15,6 +15,8 @@
 #include "qc/traceability.h"
 #include "qc/window_judgement.h"
 
+class FolderReader;
+
 // 1: no sample times; 2: each sample's exact time, so a reopened report is analysed as it ran.
 inline constexpr int CycleRecordFormatVersion = 2;
 
@@ -53,11 +55,17 @@ std::filesystem::path RecordPathFor(const std::filesystem::path& reportPath);
 std::string RecordFileNameFor(std::string_view reportFileName);
 
 std::string CycleRecordToJson(const CycleRecord& record);
+// What of a record is read: the whole of it, or all but each sample's time (sampleMs stays empty),
+// which is most of the work and which a listing of thousands of records does not use.
+enum class RecordDetail { Whole, WithoutSampleTimes };
 // nullopt for anything that is not a record of a known format version; missing or ill-typed
 // fields inside a record read as absent.
-std::optional<CycleRecord> CycleRecordFromJson(const std::string& json);
+std::optional<CycleRecord> CycleRecordFromJson(const std::string& json, RecordDetail detail = RecordDetail::Whole);
 
 // Writes the record to path atomically (a complete new file or the old one, never half of one).
 bool WriteCycleRecord(const std::filesystem::path& path, const CycleRecord& record);
 // nullopt when there is no record, it cannot be read or it is malformed.
 std::optional<CycleRecord> ReadCycleRecord(const std::filesystem::path& path);
+// The same for the record of that file name in an open folder.
+std::optional<CycleRecord> ReadCycleRecord(const FolderReader& folder, const std::string& fileName,
+                                           RecordDetail detail);

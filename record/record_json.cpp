@@ -212,6 +212,9 @@ QString DateTimeToIso(double days) {
 std::optional<double> DateTimeFromIso(const QString& text) {
   const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
   if (!parsed.isValid()) return std::nullopt;
+  // Through the C library's calendar: Qt's own conversion to local time reads the system's zone
+  // again on every call, which a listing of thousands of records pays for twice per record.
+  if (const std::optional<double> local = LocalDateTimeAt(parsed.toMSecsSinceEpoch())) return local;
   const QDateTime local = parsed.toLocalTime();
   const qint64 days = QDate(1899, 12, 30).daysTo(local.date());
   return days + local.time().msecsSinceStartOfDay() / static_cast<double>(MillisecondsPerDay);

@@ -6,8 +6,14 @@
 #include "export/chart_image.h"
 #include "export/report_pdf.h"
 #include "record/cycle_record.h"
+#include "platform/file_bytes.h"
 #include "reports/report_loader.h"
+#include "reports/report_names.h"
 #include "platform/system_files.h"
+
+namespace {
+constexpr std::string_view UnreadableReport = "файл не читается (нет доступа, ошибка чтения или не хватает памяти)";
+}  // namespace
 
 std::optional<std::string> ReadReportForExport(const std::filesystem::path& file,
                                                ReportForExport& report) {
@@ -15,9 +21,16 @@ std::optional<std::string> ReadReportForExport(const std::filesystem::path& file
   if (!std::filesystem::exists(file, error)) return "нет такого файла";
   if (std::filesystem::is_directory(file, error)) return "это папка, а не файл отчета";
   if (file.extension() != Utf8Path(ReportExtension)) return "имя отчета должно оканчиваться на .xls";
-  const std::string name = Utf8Text(file.stem());
-  const std::optional<LoadedReport> loaded = LoadReport(file.parent_path(), name, report.samples);
-  if (!loaded) return "файл не читается (нет доступа, ошибка чтения или не хватает памяти)";
+  std::string bytes;
+  if (ReadFileBytes(ReportFilePath(file.parent_path(), Utf8Text(file.stem())), bytes) != ReadStatus::Ok)
+    return std::string(UnreadableReport);
+  return ReportForExportFromBytes(bytes, Utf8Text(file.stem()), report);
+}
+
+std::optional<std::string> ReportForExportFromBytes(const std::string& bytes, const std::string& name,
+                                                    ReportForExport& report) {
+  const std::optional<LoadedReport> loaded = LoadReportBytes(bytes, name, report.samples);
+  if (!loaded) return std::string(UnreadableReport);
   if (loaded->shape == ReportShape::NotReport) return std::string(NotAReport);
   report.cycleStamp = loaded->cycleStamp;
   report.description = loaded->description;

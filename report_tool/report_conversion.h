@@ -22,6 +22,9 @@ struct ReportForExport {
 // the description); a report without any sample line cannot be used.
 std::optional<std::string> ReadReportForExport(const std::filesystem::path& file,
                                                ReportForExport& report);
+// The same for the bytes of the report named name ("yyyy.mm.dd hh.mm.ss"), already read.
+std::optional<std::string> ReportForExportFromBytes(const std::string& bytes, const std::string& name,
+                                                    ReportForExport& report);
 
 // The file to write: without output, beside the report and named like it; into output when it
 // is an existing folder (or outputIsFolder); otherwise output itself.

@@ -13,6 +13,9 @@
 
 namespace {
 
+// A report this large is hours of samples beyond any cycle; it is listed but not measured.
+constexpr std::size_t LargestMeasuredReport = 256 << 20;
+
 ListedQuality QualityOfRecord(const CycleRecord& record) {
   ListedQuality q;
   if (const auto& t = record.traceability) q.oven = t->oven, q.product = t->product, q.lot = t->lot, q.operatorName = t->operatorName;
@@ -22,21 +25,25 @@ ListedQuality QualityOfRecord(const CycleRecord& record) {
 }
 
 // The description, and the duration, verdict and quality fields from the record when there is one;
-// the metrics when a measurement is asked for.
-void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::filesystem::path& folderPath,
-               const std::string& fileName, const std::optional<std::filesystem::path>& recordFile,
-               const ReportMeasurement* measurement) {
-  const std::optional<ReportTail> tail = ReadReportTail(folder, fileName);
+// the metrics when a measurement is asked for, on the report read whole once for both.
+void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::string& fileName,
+               const FolderEntry* recordFile, const ReportMeasurement* measurement) {
+  const std::optional<std::string> bytes =
+      measurement ? folder.Read(fileName, LargestMeasuredReport) : std::nullopt;
+  const std::optional<ReportTail> tail =
+      bytes ? TailOfReport(std::string_view(*bytes).substr(bytes->size() - std::min(bytes->size(), ReportTailBytes)))
+            : ReadReportTail(folder, fileName);
   if (!tail) return;
   entry.description = tail->description;
   entry.shape = tail->shape;
-  const std::optional<CycleRecord> record = recordFile ? ReadCycleRecord(*recordFile) : std::nullopt;
+  const std::optional<CycleRecord> record =
+      recordFile ? ReadCycleRecord(folder, recordFile->name, RecordDetail::WithoutSampleTimes) : std::nullopt;
   if (record) {
     entry.durationSeconds = record->durationSeconds;
     entry.verdict = record->analysis.verdict;
     entry.quality = QualityOfRecord(*record);
   }
-  if (measurement) entry.metrics = measurement->measure(folderPath / Utf8Path(fileName), record);
+  if (bytes) entry.metrics = measurement->measure(*bytes, std::string(ReportNameOfFile(fileName)), record);
 }
 
 // A file changed this recently might change again within the same tick of the file system's
@@ -171,8 +178,7 @@ bool ListReports(const std::filesystem::path& reportDir, const std::function<voi
   SplitOverThreads(unanswered.size(), ReportsPerThread, [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end && !cancelled(); ++k) {
       const ReportFiles& files = reports[unanswered[k]];
-      ReadEntry(read[k], reader, folder, files.report->name,
-                files.record ? std::optional(folder / Utf8Path(files.record->name)) : std::nullopt, measurement);
+      ReadEntry(read[k], reader, files.report->name, files.record, measurement);
       if (options.progress) options.progress(++done, reports.size());
     }
   });

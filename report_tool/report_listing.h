@@ -28,11 +28,13 @@ struct ReportEntry {
 };
 
 // What a listing measures of each report besides what it lists, for the statistics across cycles:
-// measure runs on several threads at once (nullopt: the report cannot be measured); settings is the
-// fingerprint of what the measurement depends on, under which the cache keeps its results.
+// measure runs on several threads at once on the bytes of the report named reportName ("yyyy.mm.dd
+// hh.mm.ss"), read once for the listing and the measurement (nullopt: the report cannot be
+// measured); settings is the fingerprint of what the measurement depends on, under which the cache
+// keeps its results.
 struct ReportMeasurement {
   std::uint64_t settings = 0;
-  std::function<std::optional<ProcessMetrics>(const std::filesystem::path& reportFile,
+  std::function<std::optional<ProcessMetrics>(const std::string& reportBytes, const std::string& reportName,
                                               const std::optional<CycleRecord>& record)>
       measure;
 };

@@ -27,6 +27,8 @@ void AppendDecodedLine(std::string& out, std::string_view line) {
 std::string DecodeReportText(std::string_view bytes) {
   if (bytes.starts_with(Utf8Bom)) return std::string(bytes.substr(Utf8Bom.size()));
   if (bytes.starts_with(Utf16LeBom)) return Utf16LeToUtf8(bytes.substr(Utf16LeBom.size()));
+  // Line breaks are ASCII, so text that is UTF-8 as a whole is UTF-8 line by line too.
+  if (IsValidUtf8(bytes)) return std::string(bytes);
   std::string text;
   text.reserve(bytes.size());
   std::size_t start = 0;

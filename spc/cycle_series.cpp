@@ -44,10 +44,10 @@ std::uint64_t SettingsFingerprint(const ProcessMetricSettings& settings) {
 
 // One report's metrics: measured on the report's samples, as show judges it, except where the
 // record holds the value measured when the cycle ended. Nullopt when the report cannot be read.
-std::optional<ProcessMetrics> MeasureReport(const std::filesystem::path& file, const std::optional<CycleRecord>& record,
-                                            const ProcessMetricSettings& settings) {
+std::optional<ProcessMetrics> MeasureReport(const std::string& bytes, const std::string& name,
+                                            const std::optional<CycleRecord>& record, const ProcessMetricSettings& settings) {
   ReportForExport report;
-  if (ReadReportForExport(file, report)) return std::nullopt;
+  if (ReportForExportFromBytes(bytes, name, report)) return std::nullopt;
   ProcessMetrics values = MeasureProcessMetrics(SamplesFromTable(report.samples).samples, settings);
   if (record && record->processWindow) {
     for (const MetricJudgement& judged : record->processWindow->metrics)
@@ -64,8 +64,8 @@ CycleSeries GatherCycleSeries(const SeriesSource& source, const SeriesProgress& 
   const ProcessMetricSettings settings = source.metrics;
   const ReportMeasurement measurement{
       SettingsFingerprint(settings),
-      [&settings](const std::filesystem::path& file, const std::optional<CycleRecord>& record) {
-        return MeasureReport(file, record, settings);
+      [&settings](const std::string& bytes, const std::string& name, const std::optional<CycleRecord>& record) {
+        return MeasureReport(bytes, name, record, settings);
       }};
   ListingOptions options{&measurement, progress, cancel};
   const bool whole = ListReports(

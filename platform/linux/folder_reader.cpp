@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/linux/files_at.h"
 
@@ -33,6 +34,38 @@ std::optional<std::string> FileTailAt(int folder, const char* name, std::size_t 
   tail.resize(static_cast<std::size_t>(n));
   return tail;
 }
+
+namespace {
+
+std::optional<std::string> FileBytesAt(int folder, const char* name, std::size_t maxBytes) {
+  const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not hang it
+  if (fd < 0) return std::nullopt;
+  struct stat status {};
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= maxBytes) {
+    // The file as long as it was when opened: no read is spent on finding its end.
+    std::string buffer(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t length = 0;
+    bool failed = false;
+    while (length < buffer.size()) {
+      const ssize_t n = ::read(fd, buffer.data() + length, buffer.size() - length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed = n < 0;
+        break;
+      }
+      length += static_cast<std::size_t>(n);
+    }
+    if (!failed) {
+      buffer.resize(length);
+      bytes = std::move(buffer);
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace
 
 FolderReader::FolderReader(const std::filesystem::path& folder)
     : folder_(folder), handle_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
@@ -76,4 +109,9 @@ std::optional<FileVersion> FolderReader::Version(const std::string& name) const 
 std::optional<std::string> FolderReader::Tail(const std::string& name, std::size_t length) const {
   if (handle_ < 0) return std::nullopt;
   return FileTailAt(static_cast<int>(handle_), name.c_str(), length);
+}
+
+std::optional<std::string> FolderReader::Read(const std::string& name, std::size_t maxBytes) const {
+  if (handle_ < 0) return std::nullopt;
+  return FileBytesAt(static_cast<int>(handle_), name.c_str(), maxBytes);
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/file_bytes.h"
 #include "platform/windows/wide_text.h"
 
 FolderReader::FolderReader(const std::filesystem::path& folder) : folder_(folder) {
@@ -40,4 +41,14 @@ std::optional<FileVersion> FolderReader::Version(const std::string& name) const 
 std::optional<std::string> FolderReader::Tail(const std::string& name, std::size_t length) const {
   if (handle_ < 0) return std::nullopt;
   return ReadFileTail(folder_ / Widen(name), length);
+}
+
+std::optional<std::string> FolderReader::Read(const std::string& name, std::size_t maxBytes) const {
+  if (handle_ < 0) return std::nullopt;
+  const std::filesystem::path file = folder_ / Widen(name);
+  std::error_code error;
+  if (std::filesystem::file_size(file, error) > maxBytes || error) return std::nullopt;
+  std::string bytes;
+  if (ReadFileBytes(file, bytes) != ReadStatus::Ok || bytes.size() > maxBytes) return std::nullopt;
+  return bytes;
 }

@@ -1,4 +1,4 @@
-// A folder read in one pass, and its files' versions and tails asked relative to it, on real
+// A folder read in one pass, and its files' versions, tails and bytes asked relative to it, on real
 // folders: what counts as a regular file, what changes a version, and many files asked at once.
 #include "platform/folder_reader.h"
 
@@ -80,6 +80,25 @@ TEST_F(FolderReaderTest, TailsAreTheLastBytesAndNeverWait) {
   ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
   EXPECT_EQ(reader.Tail("pipe", 100), "");
 #endif
+}
+
+// Whole files only when they are regular files within the size asked for; a pipe, a folder, a
+// missing or a larger file is none, and none of them waits.
+TEST_F(FolderReaderTest, WholeFilesAreReadWithinTheirLimit) {
+  Write(folder / "empty", "");
+  Write(folder / "record", std::string(70000, 'r') + "end");
+  fs::create_directory(folder / "sub");
+  const FolderReader reader(folder);
+  EXPECT_EQ(reader.Read("empty", 10), "");
+  EXPECT_EQ(reader.Read("record", 70003), std::string(70000, 'r') + "end");
+  EXPECT_EQ(reader.Read("record", 70002), std::nullopt);
+  EXPECT_EQ(reader.Read("missing", 10), std::nullopt);
+  EXPECT_EQ(reader.Read("sub", 10), std::nullopt);
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(reader.Read("pipe", 100), std::nullopt);
+#endif
+  EXPECT_EQ(FolderReader(folder / "missing").Read("record", 70003), std::nullopt);
 }
 
 // Each way of changing a file gives it another version; a look that changes nothing does not.

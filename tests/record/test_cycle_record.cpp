@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -214,6 +216,31 @@ TEST(RecordDateTime, IsoTextCarriesTheLocalTimeAndItsOffset) {
   EXPECT_EQ(parsed.offsetFromUtc(), QDateTime(QDate(2024, 7, 1), QTime(8, 0), Qt::LocalTime).offsetFromUtc());
   EXPECT_NEAR(*DateTimeFromIso(iso), days, 0.5 / MillisecondsPerDay);
   EXPECT_FALSE(DateTimeFromIso("yesterday"));
+
+  // Text written under another offset reads as this machine's local time of the same moment, as
+  // Qt converts it, on both sides of a change to summer time and before 1970.
+#ifdef _WIN32
+  const char* zones[] = {nullptr};
+#else
+  const char* zones[] = {nullptr, "UTC0", "MSK-3", "CET-1CEST,M3.5.0,M10.5.0/3"};
+  const std::string savedZone = std::getenv("TZ") ? std::getenv("TZ") : "";
+#endif
+  for (const char* zone : zones) {
+#ifndef _WIN32
+    if (zone) setenv("TZ", zone, 1), tzset();
+#endif
+    for (const char* text : {"2024-03-31T00:59:59.999Z", "2024-03-31T01:00:00.000Z", "2024-10-27T03:30:00.125+05:00",
+                             "2024-07-01T08:00:00+03:00", "1969-12-31T23:59:59.500Z"}) {
+      const QDateTime local = QDateTime::fromString(text, Qt::ISODateWithMs).toLocalTime();
+      const double expected =
+          QDate(1899, 12, 30).daysTo(local.date()) + local.time().msecsSinceStartOfDay() / double(MillisecondsPerDay);
+      EXPECT_EQ(DateTimeFromIso(text), expected) << text << " in " << (zone ? zone : "the machine's zone");
+    }
+  }
+#ifndef _WIN32
+  savedZone.empty() ? unsetenv("TZ") : setenv("TZ", savedZone.c_str(), 1);
+  tzset();
+#endif
 }
 
 }  // namespace

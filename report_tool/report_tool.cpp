@@ -1,7 +1,7 @@
 #include "report_tool/report_tool.h"
 
-#include <fstream>
 #include <algorithm>
+#include <sstream>
 #include <system_error>
 
 #include "export/chart_image.h"
@@ -14,6 +14,7 @@
 #include "report_tool/list_writer.h"
 #include "report_tool/report_listing.h"
 #include "report_tool/report_summary.h"
+#include "platform/atomic_file.h"
 #include "platform/system_files.h"
 
 namespace {
@@ -134,22 +135,24 @@ int Show(const ToolArgs& args, const AnalysisSettings& settings, const QualitySe
 }
 
 int Cfx(const ToolArgs& args, std::ostream& out, std::ostream& err) {
-  std::ofstream file;
-  if (args.output) {
-    file.open(*args.output, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      Complain(err, *args.output, "не удается записать файл");
-      return ExitFileFailed;
-    }
+  // -o onto a report or a record of the folder itself would destroy the cycle it holds.
+  if (args.output && HasReportStamp(Utf8Text(args.output->filename())) &&
+      SameFile(args.output->parent_path().empty() ? "." : args.output->parent_path(), args.target)) {
+    Complain(err, *args.output, "это отчет или запись цикла из этой папки: файл не будет заменен");
+    return ExitUsage;
   }
-  const std::optional<int> cycles =
-      WriteCfxBackfill(args.target, args.since, CfxEndpoint{args.cfxHandle}, args.output ? file : out);
+  std::ostringstream messages;
+  const std::optional<int> cycles = WriteCfxBackfill(args.target, args.since, CfxEndpoint{args.cfxHandle}, messages);
   if (!cycles) {
     Complain(err, args.target, "нет такой папки");
     return ExitFileFailed;
   }
-  if (args.output && !file.flush()) {
-    Complain(err, *args.output, "не удается записать файл");
+  if (!args.output) {
+    out << messages.str();
+    return ExitDone;
+  }
+  if (const std::optional<std::string> failure = ReplaceFileAtomically(Utf8Text(*args.output), messages.str())) {
+    Complain(err, *args.output, "не удается записать файл: " + *failure);
     return ExitFileFailed;
   }
   return ExitDone;
@@ -182,6 +185,8 @@ int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::o
     case ToolCommand::Csv:
       if (args.all) return ConvertAll(args, settings, quality, err);
       return Convert(args.target, args, settings, quality, err);
+    case ToolCommand::Cfx:
+      return Cfx(args, out, err);
     case ToolCommand::Spc:
       break;  // RunSpcTool's: the statistics live in their own library
   }

@@ -454,6 +454,37 @@ TEST_F(ReportFolder, AReportWithASuffixIsListedShownAndConvertedWithItsOwnRecord
   EXPECT_NE(ReadAll(dir.Path() / (std::string(second) + ".csv")).find("# Источник,\"COM9\"\r\n"), std::string::npos);
 }
 
+// cfx as a process: the messages of the folder's recorded cycles to standard output or, written
+// whole or not at all, to -o; never onto a report or record of the folder itself.
+TEST_F(ReportFolder, CfxWritesTheRecordedCyclesMessages) {
+  const CycleData cycle = CycleOf(SampleCurve(ReflowCorners, EvenTimes(260)), StandardProfile());
+  const double start = 45373.0 + 7.0 / 24;
+  const auto recordFile = RecordPathFor(Report("2024.03.22 07.00.00"));
+  ASSERT_TRUE(WriteCycleRecord(recordFile, MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7",
+                                                           "2024.03.22 07.00.00.xls", start, start + 261.0 / 86400)));
+  const std::string recordBytes = ReadAll(recordFile);
+
+  const ToolRun shown = RunTool({"cfx", Q(dir.Path())});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+  const QStringList lines = shown.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << shown.out.toStdString();
+  EXPECT_EQ(QJsonDocument::fromJson(lines[0].toUtf8()).object()["MessageName"].toString(), "CFX.Production.WorkStarted");
+
+  const auto out = dir.Path() / "cfx.jsonl";
+  EXPECT_EQ(RunTool({"cfx", Q(dir.Path()), "-o", Q(out)}).exitCode, 0);
+  EXPECT_EQ(QString::fromStdString(ReadAll(out)), shown.out);
+
+  const ToolRun onto = RunTool({"cfx", Q(dir.Path()), "-o", Q(recordFile)});
+  EXPECT_EQ(onto.exitCode, 2);
+  EXPECT_TRUE(onto.err.contains(QString::fromUtf8("файл не будет заменен"))) << onto.err.toStdString();
+  EXPECT_EQ(ReadAll(recordFile), recordBytes);
+#ifndef _WIN32
+  const ToolRun full = RunTool({"cfx", Q(dir.Path()), "-o", "/dev/full"});
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_TRUE(full.err.contains(QString::fromUtf8("нет места на диске"))) << full.err.toStdString();
+#endif
+}
+
 TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {
   const QStringList cases[] = {{},
                                {"bogus"},

@@ -39,10 +39,22 @@ TEST_P(SessionEnd, ASignalMidCycleKeepsTheWholeReportAndAnInterruptedRecord) {
   }));
   ASSERT_TRUE(WaitFor([&] { return pty.Queued() == 0; }));
   // Forty more frames, all read from the line by the program when the signal comes; whether it has
-  // handled them yet the test does not know.
-  for (std::uint16_t t = 100; t < 140; ++t) pty.Write(Status(t, true));
+  // handled them yet the test does not know. Bytes written reach the line's queue a moment later,
+  // so an empty queue alone could mean "not there yet": the program is held until all of them
+  // are queued, and once it has emptied the queue it has read them.
+  const auto pid = static_cast<pid_t>(lorn.processId());
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  int frameBytes = 0;
+  for (std::uint16_t t = 100; t < 140; ++t) {
+    const std::vector<std::uint8_t> frame = Status(t, true);
+    pty.Write(frame);
+    frameBytes += static_cast<int>(frame.size());
+  }
+  const bool queued = WaitFor([&] { return pty.Queued() >= frameBytes; });
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(queued);
   ASSERT_TRUE(WaitFor([&] { return pty.Queued() == 0; }));
-  ASSERT_EQ(::kill(static_cast<pid_t>(lorn.processId()), GetParam()), 0);
+  ASSERT_EQ(::kill(pid, GetParam()), 0);
   ASSERT_TRUE(lorn.waitForFinished(30000));
   EXPECT_EQ(lorn.exitStatus(), QProcess::NormalExit) << lorn.readAllStandardError().toStdString();
   EXPECT_EQ(lorn.exitCode(), 0);

@@ -281,4 +281,5 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   std::vector<CurvePoint> referenceCurve_;   // drawn under the chart's curves; on the cycle's clock
   bool referenceAligned_ = false;            // referenceCurve_ has its shift (not the start's stand-in)
   std::filesystem::path lastReportPath_;     // the last cycle's kept report, offered as a reference
+  std::optional<CycleRecord> lastRecord_;    // that cycle's record, wherever it was kept
 };

@@ -132,13 +132,14 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
   record.reference = reference;
   record.interrupted = cycleInterrupted_;
   KeepRecord(reportPath, record);
+  lastRecord_ = record;
   factory_->CycleRecorded(record);
 }
 
 void TMainFrm::ReportDiscarded(const std::string& reportPath) {
   std::error_code ignored;
   std::filesystem::remove(RecordPathFor(Utf8Path(reportPath)), ignored);
-  if (Utf8Path(reportPath) == lastReportPath_) lastReportPath_.clear();
+  if (Utf8Path(reportPath) == lastReportPath_) lastReportPath_.clear(), lastRecord_.reset();
 }
 
 void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {

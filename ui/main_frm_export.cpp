@@ -6,15 +6,15 @@
 #include "chart_panel/chart_panel.h"
 #include "export/report_analysis.h"
 #include "record/cycle_record.h"
-#include "reports/report_names.h"
 #include "ui/main_frm.h"
 
 std::optional<CycleRecord> TMainFrm::CurrentRecord() const {
-  // The current data's report (recorded or loaded) is named after its cycle's start; the record
-  // of a finished cycle lies beside it.
-  const std::filesystem::path reportFile =
-      ReportFilePath(Paths.ReportDir.toStdString(), StampFileName(Recorder.CycleStamp()));
-  return ReadCycleRecord(RecordPathFor(reportFile));
+  // The record of the data shown: a loaded report's own, read with it from beside its file, or the
+  // last finished cycle's as it was kept. Not one found by the start time: two reports of one second
+  // (" (2)") or a report in the fallback folder would get another cycle's record, or none.
+  if (showingReport_) return loadedRecord_;
+  if (Recorder.Recording() || lastReportPath_.empty()) return std::nullopt;
+  return lastRecord_;
 }
 
 ShownCycle TMainFrm::Shown() const {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "analysis/dialog/tanalysisfrm.h"
 #include "cycle/report_format.h"
@@ -83,6 +84,32 @@ TEST_F(AnalysisWindowTest, AnsweringNoDeletesTheRecordWithTheReport) {
   EXPECT_FALSE(QFile::exists(ReportPath()));
   EXPECT_FALSE(std::filesystem::exists(RecordPath()));
   EXPECT_TRUE(QDir(paths.ReportDir).entryList(QDir::Files).isEmpty());
+}
+
+// A cycle that starts in the second of an earlier kept report is kept as " (2)": its export carries
+// its own record, not the earlier cycle's that the start time names.
+TEST_F(AnalysisWindowTest, TheExportOfACycleCarriesItsOwnRecord) {
+  QDir().mkpath(paths.ReportDir);
+  QFile earlier(ReportPath());
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write(QByteArray::fromStdString(std::string(ReportHeader) + SampleLine(0, 25, 25, 25) + DescriptionLine("ранний")));
+  earlier.close();
+  QFile earlierRecord(QString::fromStdString(RecordPath().string()));
+  ASSERT_TRUE(earlierRecord.open(QIODevice::WriteOnly));
+  earlierRecord.write(R"({"format": "lorn-cycle-record", "formatVersion": 2, "lot": "ранняя партия"})");
+  earlierRecord.close();
+
+  StartReading();
+  RunCycle();
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1 && !frm->Recorder.NextQuestion(); }));
+  ASSERT_TRUE(QFile::exists(ReportPath("2024.03.15 14.05.09 (2)")));
+
+  QTemporaryDir out;
+  saveAnswer = [&out](const QString&, const QString&) { return out.filePath(QStringLiteral("r.csv")); };
+  frm->NSaveCsv->trigger();
+  const QString csv = QString::fromUtf8(ReadFile(out.filePath(QStringLiteral("r.csv"))));
+  EXPECT_TRUE(csv.contains(QStringLiteral("# Описание"))) << csv.left(300).toStdString();
+  EXPECT_FALSE(csv.contains(QStringLiteral("ранняя партия"))) << csv.left(300).toStdString();
 }
 
 TEST_F(AnalysisWindowTest, AnalysisWindowFollowsTheLiveCycleAndProfileLinesAreAnOption) {

@@ -255,13 +255,19 @@ TEST(ReportTexts, NamesAndDescriptionsAsTheyCome) {
   EXPECT_TRUE(text.out.startsWith(QString::fromUtf8("2024.03.24\t10:00:00\t\t\tПлата №2\\tзелёная\\x01\n")))
       << text.out.toStdString();
 
-  // The odd name given to show and csv as the bytes it is.
+  // The odd name given to show and csv as the bytes it is; show's JSON escapes its stray bytes as
+  // list's does.
   for (const char* command : {"show", "csv"}) {
     QProcess shell;
-    shell.start("sh", {"-c", "exec \"$0\" \"$1\" \"$2/2024.03.23 10.00.00 $(printf '\\377\\376').xls\"",
-                       QStringLiteral(LORN_REPORT), command, Q(dir.Path())});
+    shell.start("sh", {"-c", "exec \"$0\" \"$1\" \"$2/2024.03.23 10.00.00 $(printf '\\377\\376').xls\" $3",
+                       QStringLiteral(LORN_REPORT), command, Q(dir.Path()), command == std::string("show") ? "--json" : ""});
     ASSERT_TRUE(shell.waitForFinished(ProcessWaitMs));
     EXPECT_EQ(shell.exitCode(), 0) << command << ": " << shell.readAllStandardError().toStdString();
+    if (command == std::string("show")) {
+      const QByteArray shown = shell.readAllStandardOutput();
+      EXPECT_TRUE(shown.contains("\"2024.03.23 10.00.00 \\udcff\\udcfe\"")) << shown.left(300).toStdString();
+      EXPECT_TRUE(shown.contains("10.00.00 \\udcff\\udcfe.xls\"")) << shown.left(300).toStdString();
+    }
   }
   EXPECT_EQ(ReadAll(dir.Path() / "2024.03.23 10.00.00 \xFF\xFE.csv").substr(0, 3), "\xEF\xBB\xBF");
 }

@@ -139,7 +139,10 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
 void TMainFrm::ReportDiscarded(const std::string& reportPath) {
   std::error_code ignored;
   std::filesystem::remove(RecordPathFor(Utf8Path(reportPath)), ignored);
-  if (Utf8Path(reportPath) == lastReportPath_) lastReportPath_.clear(), lastRecord_.reset();
+  if (Utf8Path(reportPath) == lastReportPath_) {
+    lastReportPath_.clear();
+    lastRecord_.reset();
+  }
 }
 
 void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {

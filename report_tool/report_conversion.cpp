@@ -21,10 +21,11 @@ std::optional<std::string> ReadReportForExport(const std::filesystem::path& file
   if (!std::filesystem::exists(file, error)) return "нет такого файла";
   if (std::filesystem::is_directory(file, error)) return "это папка, а не файл отчета";
   if (file.extension() != Utf8Path(ReportExtension)) return "имя отчета должно оканчиваться на .xls";
+  const std::string name = Utf8Text(file.stem());
   std::string bytes;
-  if (ReadFileBytes(ReportFilePath(file.parent_path(), Utf8Text(file.stem())), bytes) != ReadStatus::Ok)
+  if (ReadFileBytes(ReportFilePath(file.parent_path(), name), bytes) != ReadStatus::Ok)
     return std::string(UnreadableReport);
-  return ReportForExportFromBytes(bytes, Utf8Text(file.stem()), report);
+  return ReportForExportFromBytes(bytes, name, report);
 }
 
 std::optional<std::string> ReportForExportFromBytes(const std::string& bytes, const std::string& name,

@@ -30,9 +30,7 @@ void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::string
                const FolderEntry* recordFile, const ReportMeasurement* measurement) {
   const std::optional<std::string> bytes =
       measurement ? folder.Read(fileName, LargestMeasuredReport) : std::nullopt;
-  const std::optional<ReportTail> tail =
-      bytes ? TailOfReport(std::string_view(*bytes).substr(bytes->size() - std::min(bytes->size(), ReportTailBytes)))
-            : ReadReportTail(folder, fileName);
+  const std::optional<ReportTail> tail = bytes ? TailOfWholeReport(*bytes) : ReadReportTail(folder, fileName);
   if (!tail) return;
   entry.description = tail->description;
   entry.shape = tail->shape;

@@ -1,5 +1,7 @@
 #include "reports/report_tail.h"
 
+#include <algorithm>
+
 #include "platform/system_files.h"
 #include "reports/report_text.h"
 
@@ -23,6 +25,10 @@ ReportTail TailOfReport(std::string_view tail) {
   result.shape = ShapeOfReport(tail, lines, wholeFile);
   if (result.shape == ReportShape::Complete && !lines.empty()) result.description = DecodeReportLine(lines.back());
   return result;
+}
+
+ReportTail TailOfWholeReport(std::string_view bytes) {
+  return TailOfReport(bytes.substr(bytes.size() - std::min(bytes.size(), ReportTailBytes)));
 }
 
 std::optional<ReportTail> ReadReportTail(const FolderReader& folder, const std::string& fileName) {

@@ -26,5 +26,7 @@ struct ReportTail {
   ReportShape shape = ReportShape::Complete;
 };
 ReportTail TailOfReport(std::string_view tail);
+// The same for the bytes of a whole report already read.
+ReportTail TailOfWholeReport(std::string_view bytes);
 // The tail of the file of that name in an open folder; nullopt when it cannot be opened or read.
 std::optional<ReportTail> ReadReportTail(const FolderReader& folder, const std::string& fileName);

@@ -13,7 +13,7 @@ std::optional<CycleRecord> TMainFrm::CurrentRecord() const {
   // last finished cycle's as it was kept. Not one found by the start time: two reports of one second
   // (" (2)") or a report in the fallback folder would get another cycle's record, or none.
   if (showingReport_) return loadedRecord_;
-  if (Recorder.Recording() || lastReportPath_.empty()) return std::nullopt;
+  if (Recorder.Recording()) return std::nullopt;  // no record yet
   return lastRecord_;
 }
 

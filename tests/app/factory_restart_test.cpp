@@ -88,8 +88,11 @@ TEST_F(FactoryRestart, KilledProgramAndRestartedBrokerLoseNothing) {
   ASSERT_EQ(program.StartReading(), "");
   ASSERT_TRUE(WaitFor([&] { return Waiting(program) == 0; }, 90000)) << Waiting(program);
 
-  // The next cycle starts and is told; the broker's node stops before it ends.
+  // The next cycle starts and is told; the broker's node stops before it ends. An empty outbox
+  // alone may mean the start's messages are not written yet: the queue holds them once it has
+  // the first run's five, the second start's EndpointConnected, OperatorActivated and WorkStarted.
   ASSERT_TRUE(CycleStarts(*pty, reports, 1));
+  ASSERT_TRUE(WaitFor([&] { return broker::QueueLength(queue) >= 8; }, 60000)) << broker::QueueLength(queue);
   ASSERT_TRUE(WaitFor([&] { return Waiting(program) == 0; }, 60000));
   ASSERT_TRUE(broker::Node("halt"));
   brokerHalted_ = true;

@@ -49,6 +49,20 @@ inline std::string UniqueName(const std::string& prefix) {
   return prefix + "-" + std::to_string(random());
 }
 
+// The messages the queue holds, delivered or not; -1 when the broker cannot say or has no such queue.
+inline int QueueLength(const std::string& queue) {
+  const std::string command = std::string(LORN_TEST_BROKER_SCRIPT) + " ctl '" + Folder() +
+                              "' list_queues --quiet --no-table-headers name messages 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  std::string output;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) output += static_cast<char>(c);
+  ::pclose(pipe);
+  const std::string line = "\n" + output;
+  const std::size_t at = line.find("\n" + queue + "\t");
+  return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + queue.size() + 2);
+}
+
 struct Received {
   QJsonObject properties;
   QJsonObject envelope;

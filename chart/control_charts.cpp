@@ -80,7 +80,10 @@ void DrawPoints(Canvas& canvas, const ControlChartsLayout& layout, const PlotBox
     canvas.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
     if (!broken) continue;
     std::string rules;
-    for (const int rule : point.rules) rules += (rules.empty() ? "" : ",") + std::to_string(rule);
+    for (const int rule : point.rules) {
+      if (!rules.empty()) rules += ',';
+      rules += std::to_string(rule);
+    }
     canvas.SetBrushClear();
     canvas.TextOut(x - canvas.TextWidth(rules) / 2, y - r - canvas.TextHeight(rules), rules);
   }

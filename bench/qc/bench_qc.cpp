@@ -19,7 +19,7 @@ int TempAt(int second, int channel) {
 void BM_JudgeDayCycle(benchmark::State& state) {
   std::vector<CycleSample> samples;
   samples.reserve(DaySamples);
-  for (int s = 0; s < DaySamples; ++s) samples.push_back({s + 0.003 * (s % 7), {TempAt(s, 0), TempAt(s, 1), TempAt(s, 2)}});
+  for (int s = 0; s < DaySamples; ++s) samples.push_back({s * 1000LL + 3 * (s % 7), {TempAt(s, 0), TempAt(s, 1), TempAt(s, 2)}});
   ProcessWindow window = Sac305Window();
   window.limits[static_cast<int>(ProcessMetric::RampToPeak)].max = 3;
   window.limits[static_cast<int>(ProcessMetric::TimeNearPeak)] = {10, 30};

@@ -43,7 +43,12 @@ std::optional<pid_t> AsciiPid(std::string_view text) {
 bool RemoveStaleLock(const std::string& lockPath, const std::string& aside) {
   if (rename(lockPath.c_str(), aside.c_str()) != 0) return false;  // e.g. another user's, in a sticky folder
   const bool live = LockIsHeld(aside);
-  if (live) link(aside.c_str(), lockPath.c_str());
+  // A live lock goes back; if another lock took the name meanwhile, that one stands. Should the
+  // link fail otherwise, the lock is renamed back rather than deleted.
+  if (live && link(aside.c_str(), lockPath.c_str()) != 0 && errno != EEXIST) {
+    rename(aside.c_str(), lockPath.c_str());
+    return false;
+  }
   unlink(aside.c_str());
   return !live;
 }

@@ -59,7 +59,9 @@ TEST(ProfileLines, TheChartDrawsThemOverTheGridAndUnderTheCurvesAndCursor) {
   EXPECT_LT(profileLine, firstWithPen(CurveColors[0]));
   // The lines alone are dashed: the cursor line and the curves after them are solid.
   for (auto op = profileLine + 1; op != ops.end(); ++op)
-    if (op->pen != ProfileLineColor) EXPECT_EQ(op->penStyle, PenStyle::Solid);
+    if (op->pen != ProfileLineColor) {
+      EXPECT_EQ(op->penStyle, PenStyle::Solid);
+    }
 }
 
 }  // namespace

@@ -57,7 +57,9 @@ TEST(ReferenceCurve, DashedAtItsTimesUnderTheCurvesAndNothingElseMoves) {
   ASSERT_EQ(rest.size(), plain.Ops().size());
   for (std::size_t i = 0; i < rest.size(); ++i) {
     EXPECT_EQ(rest[i].kind, plain.Ops()[i].kind) << i;
-    if (rest[i].kind != Kind::MoveTo) EXPECT_EQ(rest[i].from, plain.Ops()[i].from) << i;  // a move starts anywhere
+    if (rest[i].kind != Kind::MoveTo) {  // a move starts anywhere
+      EXPECT_EQ(rest[i].from, plain.Ops()[i].from) << i;
+    }
     EXPECT_EQ(rest[i].to, plain.Ops()[i].to) << i;
     EXPECT_EQ(rest[i].text, plain.Ops()[i].text) << i;
   }

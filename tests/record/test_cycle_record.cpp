@@ -204,7 +204,9 @@ TEST_F(CycleRecordTest, AKeptRecordGoesBesideTheRestOrIntoTheFallbackFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report.string() + " / " + c.rest.string() + " / " + c.fallbackDir.string());
     EXPECT_EQ(KeepRecordDurably(c.report, c.rest, c.fallbackDir, SampleRecord()), c.expected);
-    if (!c.expected.empty()) EXPECT_TRUE(ReadCycleRecord(c.expected));
+    if (!c.expected.empty()) {
+      EXPECT_TRUE(ReadCycleRecord(c.expected));
+    }
   }
 }
 

@@ -99,7 +99,9 @@ TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields)
     EXPECT_EQ(completed["MessageBody"].toObject()["UnitCount"].toInt(), int(lot.barcodes.size()));
     EXPECT_EQ(data["ProcessWindowName"].toString().toStdString(), record->processWindow->windowName);
     EXPECT_EQ(data.contains("ProductionUnitPWI"), record->processWindow->pwi.has_value());
-    if (record->processWindow->pwi) EXPECT_DOUBLE_EQ(data["ProductionUnitPWI"].toDouble(), *record->processWindow->pwi);
+    if (record->processWindow->pwi) {
+      EXPECT_DOUBLE_EQ(data["ProductionUnitPWI"].toDouble(), *record->processWindow->pwi);
+    }
   }
 }
 

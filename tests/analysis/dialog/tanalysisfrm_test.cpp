@@ -75,7 +75,9 @@ TEST(TAnalysisFrm, TablesAreReadableAtTheDefaultSizeAndFollowTheWindowsWidth) {
     ASSERT_EQ(frm.QualityView->Table->rowCount(), ProcessMetricCount);
     frm.show();
     QApplication::processEvents();
-    if (scale == 1.0) EXPECT_EQ(frm.width(), 620);
+    if (scale == 1.0) {
+      EXPECT_EQ(frm.width(), 620);
+    }
     EXPECT_GE(frm.width(), 620);
     for (const QTableWidget* table : {frm.Table, frm.QualityView->Table}) ExpectEveryCellReadable(*table);
 

@@ -28,6 +28,13 @@ class OutboxTest : public ::testing::Test {
   fs::path folder_;
 };
 
+// The body of the i-th notice of the test that adds eleven.
+std::string NoticeBody(int i) {
+  std::string body = "c";
+  body += std::to_string(i);
+  return body;
+}
+
 TEST_F(OutboxTest, OrderHoldsAcrossRunsAndOnlyWholeMessagesAreListed) {
   {
     Outbox first(folder_ / "out", 1 << 20);
@@ -39,7 +46,7 @@ TEST_F(OutboxTest, OrderHoldsAcrossRunsAndOnlyWholeMessagesAreListed) {
   std::ofstream(folder_ / "out" / "notes.txt") << "x";
   Outbox second(folder_ / "out", 1 << 20);
   EXPECT_EQ(second.Waiting().size(), 2u);
-  for (int i = 0; i < 11; ++i) ASSERT_TRUE(second.Add(OutboxKind::Notice, "c" + std::to_string(i)));
+  for (int i = 0; i < 11; ++i) ASSERT_TRUE(second.Add(OutboxKind::Notice, NoticeBody(i)));
   EXPECT_FALSE(fs::exists(folder_ / "out" / "00000000000000000009.cycle.json.tmp77-0"));
   const std::vector<OutboxEntry> waiting = second.Waiting();
   ASSERT_EQ(waiting.size(), 13u);
@@ -48,7 +55,7 @@ TEST_F(OutboxTest, OrderHoldsAcrossRunsAndOnlyWholeMessagesAreListed) {
   EXPECT_EQ(waiting[12].name, "00000000000000000012.notice.json");  // past ten: still in order
 
   std::vector<std::string> expected{"a", "b"};
-  for (int i = 0; i < 11; ++i) expected.push_back("c" + std::to_string(i));
+  for (int i = 0; i < 11; ++i) expected.push_back(NoticeBody(i));
   EXPECT_EQ(Bodies(second), expected);
   EXPECT_TRUE(fs::exists(folder_ / "out" / "notes.txt"));
 }

@@ -21,6 +21,23 @@ namespace {
 
 using namespace lorn_program;
 
+// Whether every thread of the process has stopped. SIGSTOP takes each thread a moment after kill()
+// returns, and a thread not yet stopped may still read frames written in between.
+bool AllThreadsStopped(pid_t pid) {
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  if (ids.isEmpty()) return false;
+  for (const QString& id : ids) {
+    QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    // "pid (name) state …": the name may hold spaces and parentheses, the state follows the last ')'.
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0 || close + 2 >= text.size() || text[close + 2] != 'T') return false;
+  }
+  return true;
+}
+
 class SessionEnd : public ::testing::TestWithParam<int> {};
 
 TEST_P(SessionEnd, ASignalMidCycleKeepsTheWholeReportAndAnInterruptedRecord) {
@@ -44,6 +61,9 @@ TEST_P(SessionEnd, ASignalMidCycleKeepsTheWholeReportAndAnInterruptedRecord) {
   // are queued, and once it has emptied the queue it has read them.
   const auto pid = static_cast<pid_t>(lorn.processId());
   ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  const bool stopped = WaitFor([&] { return AllThreadsStopped(pid); });
+  if (!stopped) ::kill(pid, SIGCONT);
+  ASSERT_TRUE(stopped);
   int frameBytes = 0;
   for (std::uint16_t t = 100; t < 140; ++t) {
     const std::vector<std::uint8_t> frame = Status(t, true);

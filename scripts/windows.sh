@@ -8,10 +8,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-# ../shared/windows beside the checkout; from a git worktree elsewhere, beside the main checkout.
+# ../shared/windows beside the checkout; from a git worktree elsewhere, beside the main checkout;
+# from a clone of a local checkout (e.g. in a temporary folder), beside that checkout.
 shared=$root/../shared/windows
 if [[ ! -d $shared ]] && common=$(git rev-parse --path-format=absolute --git-common-dir 2>/dev/null); then
   shared=$(dirname "$common")/../shared/windows
+fi
+if [[ ! -d $shared ]] && origin=$(git remote get-url origin 2>/dev/null) && [[ -d $origin ]]; then
+  shared=$(cd "$origin" && pwd)/../shared/windows
 fi
 deps_archive=${MONITOR_WINDOWS_DEPS:-$shared/qt6.4.2-hidapi0.13.1-mingw64.tar.xz}
 proton_archive=${MONITOR_WINDOWS_PROTON:-$shared/qpid-proton0.37.0-mingw64.tar.xz}

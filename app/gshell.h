@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/data_folder.h"
-#include "ui/app_paths.h"
+#include "platform/core/data_folder.h"
+#include "gui/main_window/app_paths.h"
 
 // Chooses the folder of the program's files for the folder of its executable.
 using DataFolderRule = std::function<std::filesystem::path(const std::filesystem::path& programFolder)>;

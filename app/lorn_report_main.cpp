@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_settings.h"
-#include "factory/factory_settings.h"
-#include "platform/command_line.h"
-#include "platform/computer_name.h"
-#include "platform/console_text.h"
-#include "platform/data_folder.h"
-#include "qc/qc_settings.h"
-#include "qc/traceability.h"
-#include "report_tool/report_tool.h"
-#include "spc/spc_command.h"
-#include "platform/system_files.h"
+#include "quality/analysis/analysis_settings.h"
+#include "factory/publisher/factory_settings.h"
+#include "platform/core/command_line.h"
+#include "platform/core/computer_name.h"
+#include "platform/core/console_text.h"
+#include "platform/core/data_folder.h"
+#include "quality/qc/qc_settings.h"
+#include "quality/qc/traceability.h"
+#include "archive/report_tool/report_tool.h"
+#include "archive/report_tool/spc_command.h"
+#include "platform/core/system_files.h"
 
 namespace {
 // Qt's own notes (a missing runtime folder, font fallbacks) are not the tool's output.

@@ -4,13 +4,13 @@
 #include <exception>
 
 #include "app/gshell.h"
-#include "cycle/time_text.h"
-#include "platform/executable_path.h"
+#include "recording/cycle/time_text.h"
+#include "platform/core/executable_path.h"
 #include "platform/hid/hid_backend.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/single_instance.h"
-#include "ui/main_frm.h"
+#include "gui/main_window/main_frm.h"
 
 namespace {
 // The executable's own path as the system reports it, not canonicalised.

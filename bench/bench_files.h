@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "cycle/report_format.h"
-#include "cycle/time_text.h"
+#include "recording/cycle/report_format.h"
+#include "recording/cycle/time_text.h"
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class BenchDir {

@@ -39,7 +39,7 @@ function(monitor_add_test name)
 endfunction()
 
 # monitor_add_library(<name> <files...>): a static library of one folder.
-# Its headers are included by folder, e.g. #include "cycle/lstorage.h".
+# Its headers are included by folder, e.g. #include "recording/cycle/lstorage.h".
 function(monitor_add_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

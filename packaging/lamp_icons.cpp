@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "chart_panel/pictures.h"
+#include "gui/chart_panel/pictures.h"
 
 namespace {
 // The lamp's circle with its outline spans x 1..18.5 and y 0.5..18 of its 20 x 19 box.

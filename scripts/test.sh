@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite:
+#  0. the layers: every library includes only from the layers below it (scripts/check_layers.py);
 #  1. every suite under AddressSanitizer + UndefinedBehaviorSanitizer (benchmarks are built too);
 #  2. the threaded suites (label "threaded") again under ThreadSanitizer;
 #  3. the Debian package: built, checked, and run unpacked from a read-only folder under Xvfb;
@@ -7,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh run test package windows
+python3 scripts/check_layers.py
 
 jobs=$(nproc)
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DMONITOR_SANITIZERS=address,undefined >/dev/null

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/data_folder.h"
+#include "platform/core/data_folder.h"
 #include "tools/pty_link.h"
 #include "tools/sim_options.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "device/packets.h"
+#include "controller/device/packets.h"
 
 namespace {
 

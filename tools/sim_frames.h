@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "device/frame_codec.h"
+#include "controller/device/frame_codec.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -1,6 +1,6 @@
 #include "platform/hid/hidapi_device.h"
 
-#include "platform/utf8.h"
+#include "platform/core/utf8.h"
 
 #include <hidapi/hidapi.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cwchar>
 
 #include "platform/hid/interface_path.h"
-#include "platform/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/com_ports.h"
+#include "platform/core/com_ports.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "platform/core/command_line.h"
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,4 +1,4 @@
-#include "platform/computer_name.h"
+#include "platform/core/computer_name.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/console_text.h"
+#include "platform/core/console_text.h"
 
 // A terminal shows the UTF-8 bytes as they are.
 struct Utf8Console::Routing {};

@@ -1,4 +1,4 @@
-#include "platform/data_folder.h"
+#include "platform/core/data_folder.h"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/qt/empty_caption.h"
+#include "platform/core/empty_caption.h"
 
 namespace {
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/system_files.h"
+#include "platform/core/system_files.h"
 
 std::optional<FileVersion> FileVersionAt(int folder, const char* name);
 std::optional<std::string> FileTailAt(int folder, const char* name, std::size_t length);

@@ -1,5 +1,5 @@
 // FolderReader and the calls relative to a folder on POSIX: readdir, fstatat and openat.
-#include "platform/folder_reader.h"
+#include "platform/core/folder_reader.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/local_time.h"
+#include "platform/core/local_time.h"
 
 std::tm LocalTime(std::time_t moment) {
   std::tm local{};

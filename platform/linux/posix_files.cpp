@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "platform/linux/files_at.h"
-#include "platform/system_files.h"
+#include "platform/core/system_files.h"
 
 bool OutputFile::Write(std::string_view bytes, std::size_t* written) {
   if (written) *written = 0;

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/file_bytes.h"
+#include "platform/core/file_bytes.h"
 #include "platform/linux/uucp_lock.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // openers out while it is open. Create, use and destroy it on one thread.
 #include "platform/linux/serial_places.h"
 #include "platform/linux/uucp_lock.h"
-#include "platform/serial_port.h"
+#include "platform/core/serial_port.h"
 
 class TermiosSerialPort final : public SerialPort {
  public:

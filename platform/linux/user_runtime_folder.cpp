@@ -1,4 +1,4 @@
-#include "platform/user_runtime_folder.h"
+#include "platform/core/user_runtime_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/file_bytes.h"
+#include "platform/core/file_bytes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
-#include "platform/user_runtime_folder.h"
+#include "platform/core/user_runtime_folder.h"
 
 namespace {
 bool WriteWord(QLocalSocket& socket, quint32 word) {

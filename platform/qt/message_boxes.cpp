@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/qt/empty_caption.h"
+#include "platform/core/empty_caption.h"
 
 namespace {
 QMessageBox::Icon ToQt(MessageBoxes::Icon icon) {

@@ -7,7 +7,7 @@
 #include <QFont>
 #include <QPoint>
 
-#include "platform/canvas.h"
+#include "platform/core/canvas.h"
 
 class QPainter;
 

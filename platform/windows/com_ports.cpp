@@ -1,5 +1,5 @@
 // COM ports by the system's own names: COM<n> is the device \\.\COM<n>.
-#include "platform/com_ports.h"
+#include "platform/core/com_ports.h"
 
 #include <algorithm>
 

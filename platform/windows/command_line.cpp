@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "platform/core/command_line.h"
 
 #include <windows.h>
 // After windows.h, which it needs.

@@ -1,4 +1,4 @@
-#include "platform/console_text.h"
+#include "platform/core/console_text.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/utf8.h"
+#include "platform/core/utf8.h"
 #include "platform/windows/wide_text.h"
 
 namespace {

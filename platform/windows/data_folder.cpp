@@ -1,4 +1,4 @@
-#include "platform/data_folder.h"
+#include "platform/core/data_folder.h"
 
 #include <windows.h>
 #include <knownfolders.h>

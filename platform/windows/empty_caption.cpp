@@ -1,4 +1,4 @@
-#include "platform/qt/empty_caption.h"
+#include "platform/core/empty_caption.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/executable_path.h"
+#include "platform/core/executable_path.h"
 
 #include <windows.h>
 

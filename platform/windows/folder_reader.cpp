@@ -1,10 +1,10 @@
 // FolderReader on Win32: one FindFirstFileExW pass, and the files by their full wide paths
 // (Windows has no calls relative to an open folder).
-#include "platform/folder_reader.h"
+#include "platform/core/folder_reader.h"
 
 #include <windows.h>
 
-#include "platform/file_bytes.h"
+#include "platform/core/file_bytes.h"
 #include "platform/windows/wide_text.h"
 
 FolderReader::FolderReader(const std::filesystem::path& folder) : folder_(folder) {

@@ -1,4 +1,4 @@
-#include "platform/user_config_folder.h"
+#include "platform/core/user_config_folder.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "platform/system_files.h"
+#include "platform/core/system_files.h"
 #include "platform/windows/wide_text.h"
 
 namespace {

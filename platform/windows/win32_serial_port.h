@@ -4,7 +4,7 @@
 // Create, use and destroy it on one thread.
 #include <windows.h>
 
-#include "platform/serial_port.h"
+#include "platform/core/serial_port.h"
 
 class Win32SerialPort final : public SerialPort {
  public:

@@ -12,10 +12,10 @@
 #include <map>
 #include <memory>
 
-#include "cfx/cfx_messages.h"
-#include "record/cycle_record.h"
-#include "record/record_json.h"
-#include "platform/system_files.h"
+#include "factory/cfx/cfx_messages.h"
+#include "quality/record/cycle_record.h"
+#include "quality/record/record_json.h"
+#include "platform/core/system_files.h"
 #include "tests/app/lorn_program.h"
 #include "tests/broker/broker_support.h"
 #include "tests/support/pseudo_terminal.h"

@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/system_files.h"
+#include "platform/core/system_files.h"
 
 TEST(SetAppPaths, DerivesTheFoldersAndDropsASingleDotFolder) {
   struct Case {

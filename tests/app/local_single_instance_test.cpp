@@ -11,7 +11,7 @@
 #include <future>
 
 #include "app/gshell.h"
-#include "platform/user_runtime_folder.h"
+#include "platform/core/user_runtime_folder.h"
 
 // A second start on a thread of its own: it blocks for at most 200 ms waiting for the answer,
 // which this thread's event loop serves meanwhile.

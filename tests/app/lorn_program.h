@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "device/packets.h"
+#include "controller/device/packets.h"
 #include "tools/sim_frames.h"
 
 namespace lorn_program {

@@ -13,7 +13,7 @@
 #include <csignal>
 #include <string>
 
-#include "cycle/report_format.h"
+#include "recording/cycle/report_format.h"
 #include "tests/app/lorn_program.h"
 #include "tests/support/pseudo_terminal.h"
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "cycle/cycle_recorder.h"
-#include "cycle/lstorage.h"
-#include "device/frame_codec.h"
-#include "device/packets.h"
+#include "recording/cycle/cycle_recorder.h"
+#include "recording/cycle/lstorage.h"
+#include "controller/device/frame_codec.h"
+#include "controller/device/packets.h"
 #include "tools/sim_options.h"
 #include "tools/sim_stream.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/qt/painter_canvas.h"
-#include "platform/recording_canvas.h"
+#include "platform/core/recording_canvas.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A folder read in one pass, and its files' versions, tails and bytes asked relative to it, on real
 // folders: what counts as a regular file, what changes a version, and many files asked at once.
-#include "platform/folder_reader.h"
+#include "platform/core/folder_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/cp1251.h"
-#include "platform/utf8.h"
+#include "platform/core/cp1251.h"
+#include "platform/core/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where the program keeps its files: beside the executable in a writable folder, otherwise in the
 // user's data folder, on real folders.
-#include "platform/data_folder.h"
+#include "platform/core/data_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/data_folder.h"
+#include "platform/core/data_folder.h"
 
 namespace fs = std::filesystem;
 

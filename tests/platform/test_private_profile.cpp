@@ -1,4 +1,4 @@
-#include "platform/private_profile.h"
+#include "platform/core/private_profile.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -11,8 +11,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/cp1251.h"
-#include "platform/utf8.h"
+#include "platform/core/cp1251.h"
+#include "platform/core/utf8.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "tests/device/recording_handoff.h"
+#include "tests/controller/device/recording_handoff.h"
 #include "tools/sim_stream.h"
 
 inline std::vector<HandedPacket> ExpectedCalls(const std::vector<SimChunk>& chunks) {

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "analysis/conformance.h"
-#include "analysis/cycle_collector.h"
-#include "analysis/thermal_profile.h"
-#include "device/frame_codec.h"
-#include "device/packets.h"
+#include "quality/analysis/conformance.h"
+#include "quality/analysis/cycle_collector.h"
+#include "quality/analysis/thermal_profile.h"
+#include "controller/device/frame_codec.h"
+#include "controller/device/packets.h"
 #include "tools/sim_stream.h"
 
 namespace {

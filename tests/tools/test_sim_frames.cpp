@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "device/packets.h"
-#include "tests/device/hex.h"
+#include "controller/device/packets.h"
+#include "tests/controller/device/hex.h"
 #include "tests/tools/sim_decode.h"
 
 namespace {

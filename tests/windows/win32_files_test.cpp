@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "cycle/report_writer.h"
-#include "platform/com_ports.h"
-#include "platform/executable_path.h"
-#include "platform/file_bytes.h"
-#include "platform/system_files.h"
+#include "recording/cycle/report_writer.h"
+#include "platform/core/com_ports.h"
+#include "platform/core/executable_path.h"
+#include "platform/core/file_bytes.h"
+#include "platform/core/system_files.h"
 #include "tests/temp_folder.h"
 
 namespace fs = std::filesystem;

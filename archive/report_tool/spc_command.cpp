@@ -1,0 +1,23 @@
+#include "archive/report_tool/spc_command.h"
+
+#include <system_error>
+
+#include "platform/core/system_files.h"
+#include "archive/spc/spc_report.h"
+
+int RunSpcTool(const ToolArgs& args, std::ostream& out, std::ostream& err, const QualitySettings& quality) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(args.target, error)) {
+    err << "lorn-report: " << Utf8Text(args.target) << ": нет такой папки\n";
+    return ExitFileFailed;
+  }
+  SeriesSource source{args.target, args.filter, std::nullopt, quality.metrics};
+  if (!ChosenWindow(args, quality, source.window, err)) return ExitFileFailed;
+  // Without a window asked for, the limits are the window in force's (none when it cannot be read).
+  if (!args.limits && !args.window) source.window = WindowInForce(quality.qc, quality.windowFolder);
+  const CycleSeries series = GatherCycleSeries(source);
+  const SpcStatistics statistics = ComputeSpcStatistics(series.cycles, source.window);
+  out << (args.json ? SpcJson(statistics, series.cycles) : SpcText(statistics, series.cycles));
+  for (const std::string& file : series.unreadable) err << "lorn-report: " << file << ": файл не читается\n";
+  return series.unreadable.empty() ? ExitDone : ExitFileFailed;
+}

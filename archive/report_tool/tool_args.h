@@ -1,0 +1,38 @@
+#pragma once
+// The command line of lorn-report.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/listing/list_filter.h"
+
+enum class ToolCommand { Help, List, Show, Pdf, Png, Csv, Spc, Cfx };
+
+struct ToolArgs {
+  ToolCommand command = ToolCommand::Help;
+  std::filesystem::path target;  // List and Spc: the folder; Show and conversions: a file, or the folder of --all
+  bool all = false;              // conversions: every report of the folder target
+  bool json = false;             // List, Show and Spc
+  std::optional<std::filesystem::path> output;  // -o: a file, or a folder for --all
+  std::optional<double> since;   // Cfx: only cycles that started then or later (local days)
+  std::string cfxHandle;         // Cfx: the CFX handle of Param.ini's section "Фабрика"
+  std::optional<std::string> limits;  // show and spc --limits: inline process-window limits, checked
+  std::optional<std::string> window;  // show and spc --window: a stored process window's name
+  ListFilter filter;                  // list and spc --product --lot --oven --from --to
+};
+
+struct ParsedArgs {
+  std::optional<ToolArgs> args;  // nullopt: bad usage, error says why
+  std::string error;
+};
+
+// args without the program name, UTF-8. defaultReportDir is what `list` lists without a folder.
+ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
+                         const std::filesystem::path& defaultReportDir);
+
+// True for the commands that draw (pdf, png): they need a GUI application for their fonts.
+bool CommandDraws(const std::string& firstArgument);
+
+// The --help text.
+extern const char ToolUsage[];

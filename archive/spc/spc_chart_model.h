@@ -1,0 +1,48 @@
+#pragma once
+// What the window of cycle statistics draws for one metric, without widgets: the individuals (I)
+// chart and the moving-range (MR) chart as points in the cycles' order, their horizontal lines,
+// the points that break a rule with the rules named, the figures shown beside them, and what the
+// cursor shows over a point.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "output/chart/control_charts.h"
+#include "archive/spc/spc_report.h"
+
+// A figure shown beside the charts: its key as lorn-report spc --json names it, its caption, its value.
+struct ShownFigure {
+  std::string key;    // "n", "mean", "min", "max", "sigmaWithin", "sigmaOverall", "cp", "cpk", "pp", "ppk"
+  std::string label;  // "n", "Среднее", ...
+  double value = 0;
+};
+
+struct SpcChartModel {
+  std::string metricKey;
+  std::vector<ChartPoint> individuals;
+  std::vector<ChartPoint> movingRanges;  // from the second point on
+  std::vector<ChartLine> individualLines;
+  std::vector<ChartLine> rangeLines;
+  std::vector<ShownFigure> figures;  // only those defined: a capability only where its limits exist
+};
+
+SpcChartModel MakeSpcChartModel(const SpcStatistics& statistics, int metric);
+
+// The two charts as the drawing takes them ("I: peak, °C", "MR: peak, °C"); they refer to the model.
+ChartPanel IndividualsPanel(const SpcChartModel& model);
+ChartPanel RangesPanel(const SpcChartModel& model);
+
+// The rule's wording, e.g. "1 точка за пределами 3σ"; the rule number 1–4.
+const char* RuleName(int rule);
+// One line per point that breaks a rule: "2024-04-10T08:00:00: правило 1 (…)".
+std::vector<std::string> RuleBreakLines(const SpcChartModel& model, const std::vector<SeriesCycle>& cycles);
+// The figures in one line, "n 30, среднее 241.20, ...".
+std::string FiguresLine(const SpcChartModel& model);
+
+// What the cursor shows over a cycle: its date, lot and the value.
+std::string PointCaption(const SeriesCycle& cycle, double value);
+
+// The table of cycles and values as CSV (UTF-8, "," between fields, CR LF): report, start, oven,
+// product, lot, then every metric; an empty field where the cycle cannot show one.
+std::string CycleTableCsv(const std::vector<SeriesCycle>& cycles);

@@ -1,0 +1,52 @@
+#include "factory/cfx/cycle_facts.h"
+
+#include <QJsonObject>
+#include <cmath>
+
+#include "quality/record/record_json.h"
+
+namespace {
+constexpr const char* ChannelNames[ChannelCount] = {"Tr", "Ti", "Te"};
+// The record's parameter names, in the order the controller's panel shows them.
+constexpr const char* ParameterOrder[] = {"Tn", "Vn", "Ta", "Va", "ta", "Tp", "Vp", "tp", "To", "Tc", "tc"};
+}  // namespace
+
+std::string RecipeName(const ThermalProfile& profile) {
+  const QJsonObject o = ProfileToJson(profile).toObject();
+  std::string name = ProfileKindName(profile.kind);
+  for (const char* key : ParameterOrder)
+    if (o.contains(QLatin1String(key))) name += std::string(" ") + key + "=" + std::to_string(o.value(key).toInt());
+  return name;
+}
+
+std::string CycleStampOf(const std::string& reportFileName) {
+  constexpr std::string_view Extension = ".xls";
+  return reportFileName.ends_with(Extension) ? reportFileName.substr(0, reportFileName.size() - Extension.size())
+                                             : reportFileName;
+}
+
+CycleFacts CycleFactsFromRecord(const CycleRecord& record) {
+  CycleFacts facts;
+  facts.stamp = CycleStampOf(record.reportName);
+  facts.startDateTime = record.startDateTime;
+  facts.endDateTime = record.endDateTime;
+  const CycleAnalysis& analysis = record.analysis;
+  if (analysis.profile) facts.recipe = RecipeName(*analysis.profile);
+  facts.verdict = analysis.verdict;
+  const int channel = analysis.channel >= 0 && analysis.channel < ChannelCount ? analysis.channel : ChannelTr;
+  facts.channel = ChannelNames[channel];
+  if (analysis.metrics) facts.metrics = analysis.metrics->channels[channel];
+  if (const auto& t = record.traceability) {
+    facts.product = t->product;
+    facts.lot = t->lot;
+    facts.operatorName = t->operatorName;
+    facts.ovenName = t->oven;
+    facts.barcodes = t->barcodes;
+  }
+  if (const auto& window = record.processWindow) {
+    facts.processWindow = window->windowName;
+    // As the record file keeps it (two decimals), so live and backfilled messages agree with it.
+    if (window->pwi) facts.pwi = std::round(*window->pwi * 100) / 100;
+  }
+  return facts;
+}

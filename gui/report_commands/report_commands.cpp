@@ -1,0 +1,75 @@
+#include "gui/report_commands/report_commands.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+#include "output/export/chart_image.h"
+#include "output/export/report_analysis.h"
+#include "output/export/report_pdf.h"
+#include "output/export/report_quality.h"
+#include "output/export/sample_csv.h"
+#include "platform/qt/message_boxes.h"
+#include "gui/reports_dialog/report_printer.h"
+
+namespace {
+const QString NothingToPrint = QStringLiteral("Печатать нечего.");
+}  // namespace
+
+ReportCommands::ReportCommands(MessageBoxes& boxes, AskSavePath askSavePath)
+    : boxes_(boxes), askSavePath_(std::move(askSavePath)) {}
+
+void ReportCommands::Print(QWidget* parent, const ShownCycle& cycle) {
+  if (cycle.samples.RowCount == 0) {
+    boxes_.Inform(parent, MessageBoxes::Icon::Information, QString(), NothingToPrint);
+    return;
+  }
+  if (PrintReport({cycle.samples, cycle.cycleStamp, cycle.description}) == PrintOutcome::NoPrinter)
+    boxes_.Inform(nullptr, MessageBoxes::Icon::Error, QStringLiteral("Ошибка"), QStringLiteral("Нет установленных принтеров."));
+}
+
+QString ReportCommands::AskExportPath(QWidget* parent, const ShownCycle& cycle, ExportFormat format,
+                                      const QString& filter) {
+  if (cycle.samples.RowCount == 0) {
+    boxes_.Inform(parent, MessageBoxes::Icon::Information, QString(), NothingToPrint);
+    return {};
+  }
+  // The folder of the last export, at first the user's documents.
+  if (exportDir_.isEmpty()) exportDir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (exportDir_.isEmpty()) exportDir_ = QDir::homePath();
+  const QString proposed = QDir(exportDir_).filePath(QString::fromStdString(ExportFileName(cycle.cycleStamp, format)));
+  const QString path =
+      askSavePath_ ? askSavePath_(proposed, filter) : QFileDialog::getSaveFileName(parent, QString(), proposed, filter);
+  if (!path.isEmpty()) exportDir_ = QFileInfo(path).absolutePath();
+  return path;
+}
+
+void ReportCommands::ExportWritten(QWidget* parent, const std::optional<std::string>& failure, const QString& path) {
+  if (!failure) return;
+  boxes_.Inform(parent, MessageBoxes::Icon::Error, QString(),
+                QStringLiteral("Не удается записать файл:\n%1\n%2").arg(path, QString::fromStdString(*failure)));
+}
+
+void ReportCommands::SavePdf(QWidget* parent, const ShownCycle& cycle,
+                             const std::function<std::vector<std::string>()>& analysisLines) {
+  const QString path = AskExportPath(parent, cycle, ExportFormat::Pdf, QStringLiteral("PDF (*.pdf)"));
+  if (path.isEmpty()) return;
+  std::vector<std::string> lines = analysisLines();
+  for (std::string& line : QualityLines(QualityOfRecord(cycle.record))) lines.push_back(std::move(line));
+  ExportWritten(parent, WriteReportPdf({cycle.samples, cycle.cycleStamp, cycle.description}, lines, path.toStdString()),
+                path);
+}
+
+void ReportCommands::SavePng(QWidget* parent, const ShownCycle& cycle, const ChartView& view) {
+  const QString path = AskExportPath(parent, cycle, ExportFormat::Png, QStringLiteral("PNG (*.png)"));
+  if (path.isEmpty()) return;
+  ExportWritten(parent, SaveChartPng(cycle.samples, view, path.toStdString()), path);
+}
+
+void ReportCommands::SaveCsv(QWidget* parent, const ShownCycle& cycle) {
+  const QString path = AskExportPath(parent, cycle, ExportFormat::Csv, QStringLiteral("CSV (*.csv)"));
+  if (path.isEmpty()) return;
+  CsvMetadata metadata = ExportMetadata(cycle.cycleStamp, cycle.description, cycle.record);
+  for (auto& fact : QualityMetadata(QualityOfRecord(cycle.record))) metadata.push_back(std::move(fact));
+  ExportWritten(parent, WriteSamplesCsv(cycle.samples, metadata, path.toStdString()), path);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A cycle's metrics against a process window, and the process window index (PWI): how centred
+// the cycle sat in the window, 100 × the largest index over the window's metrics.
+//   both limits:   |value − (min + max) / 2| / ((max − min) / 2)
+//   only a max:    value / max
+//   only a min:    min / value
+// Up to 100 % the value is inside (a value on a limit is inside); above it is outside.
+#include <optional>
+#include <string>
+
+#include "quality/analysis/conformance.h"
+#include "quality/qc/process_window.h"
+
+struct MetricJudgement {
+  ProcessMetric metric{};
+  std::optional<double> value;  // nullopt: the cycle cannot show it
+  MetricLimits limits;
+  std::optional<double> index;  // %, nullopt: no value, or a minimum-only limit on a value ≤ 0
+  Verdict verdict = Verdict::Unknown;
+  friend bool operator==(const MetricJudgement&, const MetricJudgement&) = default;
+};
+
+struct WindowJudgement {
+  std::string windowName;
+  std::vector<MetricJudgement> metrics;  // the window's limited metrics, in their fixed order
+  // The largest index; nullopt when no metric has one, or when a failing metric has none (a
+  // cycle that never reached a minimum-only figure is outside by more than any number says).
+  std::optional<double> pwi;
+  std::optional<ProcessMetric> worst;  // the metric with the largest index (the indexless failing one first)
+  Verdict verdict = Verdict::Unknown;  // fail when any fails, unknown when any cannot be shown, else pass
+  friend bool operator==(const WindowJudgement&, const WindowJudgement&) = default;
+};
+
+WindowJudgement JudgeWindow(const ProcessWindow& window, const ProcessMetrics& metrics);

@@ -1,0 +1,38 @@
+#include "recording/reports/report_tail.h"
+
+#include <algorithm>
+
+#include "platform/core/system_files.h"
+#include "recording/reports/report_text.h"
+
+std::string LastLineOfTail(std::string_view tail) {
+  const auto lines = SplitLines(tail);
+  return lines.empty() ? std::string() : DecodeReportLine(lines.back());
+}
+
+std::optional<std::string> ReadReportDescription(const std::filesystem::path& file) {
+  const std::optional<std::string> tail = ReadFileTail(file, ReportTailBytes);
+  if (!tail) return std::nullopt;
+  return LastLineOfTail(*tail);
+}
+
+ReportTail TailOfReport(std::string_view tail) {
+  std::vector<std::string_view> lines = SplitLines(tail);
+  // A tail as long as asked for may begin inside a line: that line is never used.
+  const bool wholeFile = tail.size() < ReportTailBytes;
+  if (!wholeFile && !lines.empty()) lines.erase(lines.begin());
+  ReportTail result;
+  result.shape = ShapeOfReport(tail, lines, wholeFile);
+  if (result.shape == ReportShape::Complete && !lines.empty()) result.description = DecodeReportLine(lines.back());
+  return result;
+}
+
+ReportTail TailOfWholeReport(std::string_view bytes) {
+  return TailOfReport(bytes.substr(bytes.size() - std::min(bytes.size(), ReportTailBytes)));
+}
+
+std::optional<ReportTail> ReadReportTail(const FolderReader& folder, const std::string& fileName) {
+  const std::optional<std::string> tail = folder.Tail(fileName, ReportTailBytes);
+  if (!tail) return std::nullopt;
+  return TailOfReport(*tail);
+}

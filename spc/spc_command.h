@@ -1,7 +1,0 @@
-#pragma once
-// lorn-report spc: the statistics of a report folder's cycles, as JSON or text.
-#include <ostream>
-
-#include "report_tool/report_tool.h"
-
-int RunSpcTool(const ToolArgs& args, std::ostream& out, std::ostream& err, const QualitySettings& quality = {});

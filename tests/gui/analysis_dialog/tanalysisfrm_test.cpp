@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QTableWidget>
+
+#include "quality/analysis/analysis_text.h"
+#include "gui/analysis_dialog/tanalysisfrm.h"
+#include "quality/qc/process_metrics.h"
+#include "tests/quality/analysis/synthetic_curves.h"
+#include "tests/readable_table.h"
+
+namespace {
+
+TEST(TAnalysisFrm, VerdictBandAndTableForEachOutcome) {
+  const std::vector<CycleSample> samples = SampleCurve(ReflowCorners, EvenTimes(260));
+  struct Case {
+    std::optional<ThermalProfile> profile;
+    Verdict verdict;
+    const char* text;
+  } cases[] = {
+      {StandardProfile(), Verdict::Pass, "Соответствует профилю"},
+      {StandardProfile(150, 60, 250), Verdict::Fail, "Не соответствует профилю"},
+      {std::nullopt, Verdict::Unknown, "Соответствие профилю оценить нельзя: профиль не получен"},
+  };
+  TAnalysisFrm frm(nullptr);
+  for (const Case& c : cases) {
+    const CycleAnalysis a = AnalyseCycle(CycleOf(samples, c.profile), {});
+    frm.ShowAnalysis(QStringLiteral("Отчет 2024.03.15 14:05:09"), a);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(frm.VerdictLabel->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(frm.VerdictLabel->palette().color(QPalette::Window), VerdictColors(c.verdict).first);
+    EXPECT_EQ(frm.VerdictLabel->palette().color(QPalette::WindowText), VerdictColors(c.verdict).second);
+    EXPECT_EQ(frm.SubjectLabel->text(), QStringLiteral("Отчет 2024.03.15 14:05:09"));
+    EXPECT_EQ(frm.Table->rowCount(), static_cast<int>(AnalysisRows(a).size()));
+  }
+  // The failing case's first check: the peak against Tп, judged "не норма".
+  frm.ShowAnalysis({}, AnalyseCycle(CycleOf(samples, StandardProfile(150, 60, 250)), {}));
+  EXPECT_EQ(frm.Table->item(1, 0)->text(), QStringLiteral("Пик Tr не ниже Tп"));
+  EXPECT_EQ(frm.Table->item(1, 1)->text(), QStringLiteral("240 °C"));
+  EXPECT_EQ(frm.Table->item(1, 2)->text(), QStringLiteral("≥ 250 °C"));
+  EXPECT_EQ(frm.Table->item(1, 3)->text(), QStringLiteral("не норма"));
+  EXPECT_TRUE(frm.Table->item(1, 3)->font().bold());
+  EXPECT_FALSE(frm.isModal());
+
+  // The same cycle still running: the peak may yet come, so it is pending, in a neutral grey.
+  CycleData running = CycleOf(samples, StandardProfile(150, 60, 250));
+  running.running = true;
+  frm.ShowAnalysis({}, AnalyseCycle(running, {}));
+  EXPECT_EQ(frm.VerdictLabel->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+  EXPECT_EQ(frm.Table->item(1, 3)->text(), QStringLiteral("ожидается"));
+  EXPECT_FALSE(frm.Table->item(1, 3)->font().bold());
+}
+
+// Both tables of the window, the analysis and the process window, read whole at the default size
+// and after a resize, with the system's font and a larger one: the accelerated profile gives the
+// longest row (its seven parameters), and a window limiting every metric the longest second table.
+// With the larger font the window may open wider than its default, never narrower.
+TEST(TAnalysisFrm, TablesAreReadableAtTheDefaultSizeAndFollowTheWindowsWidth) {
+  const std::vector<CycleSample> samples = SampleCurve(ReflowCorners, EvenTimes(260));
+  const CycleAnalysis a = AnalyseCycle(CycleOf(samples, AcceleratedProfile(120, 60, 120)), {});
+  const LimitsParse every = ParseLimits(
+      "peak=235..250,tal=60..150,soak=60..120,time_to_peak=..480,ramp_to_peak=..3,time_near_peak=10..40,"
+      "max_heating_rate=..3,max_cooling_rate=..6,delta_channels=..8");
+  ASSERT_TRUE(every.limits) << every.error;
+  for (const double scale : {1.0, 1.5}) {
+    SCOPED_TRACE(scale);
+    TAnalysisFrm frm(nullptr);
+    QFont font = frm.font();
+    font.setPixelSize(qRound(QFontInfo(font).pixelSize() * scale));
+    frm.setFont(font);
+    frm.ShowAnalysis(QStringLiteral("Цикл 2024.03.15 14:05:09 (идет запись)"), a);
+    frm.ShowQuality(JudgeWindow({"Паста Б", *every.limits}, MeasureProcessMetrics(samples, {})), std::nullopt, false);
+    ASSERT_EQ(frm.QualityView->Table->rowCount(), ProcessMetricCount);
+    frm.show();
+    QApplication::processEvents();
+    if (scale == 1.0) {
+      EXPECT_EQ(frm.width(), 620);
+    }
+    EXPECT_GE(frm.width(), 620);
+    for (const QTableWidget* table : {frm.Table, frm.QualityView->Table}) ExpectEveryCellReadable(*table);
+
+    // Wider, the tables take the whole new width, the value and metric columns most of it.
+    const int valueWidth = frm.Table->columnWidth(1);
+    const int metricWidth = frm.QualityView->Table->columnWidth(0);
+    frm.resize(frm.width() + 280, frm.height());
+    QApplication::processEvents();
+    EXPECT_GE(frm.Table->columnWidth(1), valueWidth + 140);
+    EXPECT_GE(frm.QualityView->Table->columnWidth(0), metricWidth + 140);
+    for (const QTableWidget* table : {frm.Table, frm.QualityView->Table}) {
+      EXPECT_EQ(table->horizontalHeader()->length(), table->viewport()->width());
+      ExpectEveryCellReadable(*table);
+    }
+  }
+}
+
+}  // namespace

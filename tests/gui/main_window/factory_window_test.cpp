@@ -1,0 +1,149 @@
+// The window publishing its cycles to a real RabbitMQ (the test run's private broker): cycles
+// streamed through a pseudo-terminal arrive in order, once each, with the records' fields; a broker
+// where nothing listens never holds up the reader or the window.
+#include <QAction>
+#include <QMenuBar>
+#include <QJsonArray>
+#include <set>
+#include <thread>
+
+#include "quality/qc/traceability.h"
+#include "quality/record/cycle_record.h"
+#include "quality/record/record_json.h"
+#include "tests/broker/broker_support.h"
+#include "window_fixture.h"
+
+namespace {
+
+class FactoryWindowTest : public SerialWindowTest {
+ protected:
+  std::string FactorySettingsIni(const std::string& url, const std::string& queue,
+                                 const std::string& handleLine = "Имя_CFX=lorn.test\r\n") const {
+    return "[Фабрика]\r\nВключено=1\r\nБрокер=" + url + "\r\nАдрес=/queue/" + queue + "\r\n" + handleLine + "Пульс=0\r\n";
+  }
+  // One short cycle of three samples starting at `start` (days), kept.
+  void Cycle(double start, int peak) {
+    now = start;
+    Status(0x04, 25, 26, 24);
+    now = start + OneSecond;
+    Status(0x04, static_cast<std::uint16_t>(peak), 176, 150, 2);
+    now = start + 2 * OneSecond;
+    Status(0x04, 120, 110, 100, 3);
+    now = start + 3 * OneSecond;
+    Status(0x00, 100, 100, 100);
+  }
+  QString FactoryText() const { return frm->FactoryPanel->text(); }
+};
+
+TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields) {
+  ASSERT_FALSE(broker::Folder().empty()) << "the broker fixture did not run";
+  const std::string queue = broker::UniqueName("window");
+  // No handle of its own: it is named after the oven. The barcodes go with the first cycle only.
+  StartReading(FactorySettingsIni(broker::Url(), queue, "") +
+               "[Печь]\r\nИмя=Печь 7\r\n"
+               "[Партия]\r\nИзделие=ПУ-12\r\nПартия=0457\r\nОператор=Иванов\r\nШтрихкоды=SN-1;SN-2\r\n"
+               "Штрихкод_на_один_цикл=1\r\n");
+  EXPECT_TRUE(frm->FactoryPanel->isVisible());
+  constexpr int Cycles = 20;
+  for (int i = 0; i < Cycles; ++i) {
+    Cycle(TestStart + i * 10 * OneSecond, 200 + i);
+    ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == i + 1; }));
+  }
+  ASSERT_TRUE(WaitFor([&] { return FactoryText() == QStringLiteral("Фабрика: связь есть"); }, 60000))
+      << FactoryText().toStdString();
+
+  // Each cycle: the lot's operator, the start, the processing and the end.
+  const std::vector<broker::Received> got = broker::Consume(queue, 1 + 4 * Cycles + 1, 3);
+  ASSERT_EQ(got.size(), 1u + 4 * Cycles);
+  EXPECT_EQ(got[0].envelope["MessageName"].toString(), "CFX.EndpointConnected");
+  std::set<QString> ids;
+  for (const broker::Received& r : got) ids.insert(r.envelope["UniqueID"].toString());
+  EXPECT_EQ(ids.size(), got.size());
+
+  const QStringList reports = QDir(paths.ReportDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  ASSERT_EQ(reports.size(), Cycles);
+  for (int i = 0; i < Cycles; ++i) {
+    SCOPED_TRACE(i);
+    const std::optional<CycleRecord> record = ReadCycleRecord(Utf8Path((paths.ReportDir + reports[i]).toStdString()));
+    ASSERT_TRUE(record);
+    const QJsonObject activated = got[1 + 4 * i].envelope, started = got[2 + 4 * i].envelope,
+                      processed = got[3 + 4 * i].envelope, completed = got[4 + 4 * i].envelope;
+    EXPECT_EQ(activated["MessageName"].toString(), "CFX.Production.OperatorActivated");
+    EXPECT_EQ(activated["MessageBody"].toObject()["Operator"].toObject()["OperatorIdentifier"].toString(), "Иванов");
+    EXPECT_EQ(started["MessageName"].toString(), "CFX.Production.WorkStarted");
+    EXPECT_EQ(processed["MessageName"].toString(), "CFX.Production.Processing.UnitsProcessed");
+    EXPECT_EQ(completed["MessageName"].toString(), "CFX.Production.WorkCompleted");
+    const QJsonObject body = processed["MessageBody"].toObject();
+    const QString transaction = body.value("TransactionId").toString();
+    EXPECT_FALSE(transaction.isEmpty());
+    EXPECT_EQ(started["MessageBody"].toObject().value("TransactionID").toString().toStdString(), transaction.toStdString());
+    EXPECT_EQ(completed["MessageBody"].toObject().value("TransactionID").toString().toStdString(), transaction.toStdString());
+    const QJsonObject data = body["CommonProcessData"].toObject();
+    EXPECT_EQ(DateTimeFromIso(data["TimeDateUnitIn"].toString()), record->startDateTime);
+    EXPECT_EQ(DateTimeFromIso(data["TimeDateUnitOut"].toString()), record->endDateTime);
+    EXPECT_EQ(data["ThermalMetrics"].toObject()["PeakTemperature"].toInt(), record->analysis.metrics->channels[0].peak);
+    EXPECT_EQ(data["ThermalMetrics"].toObject()["PeakTemperature"].toInt(), 200 + i);
+    EXPECT_EQ(data["Result"].toString(), record->analysis.verdict == Verdict::Fail ? "Failed" : "Error");  // no profile seen
+    EXPECT_EQ(started["Source"].toString(), "lorn.Печь_7");
+
+    // The lot and the process window, as the record has them.
+    ASSERT_TRUE(record->traceability && record->processWindow);
+    const Traceability& lot = *record->traceability;
+    const std::vector<std::string> barcodes = i == 0 ? std::vector<std::string>{"SN-1", "SN-2"} : std::vector<std::string>{};
+    EXPECT_EQ(lot.barcodes, barcodes);
+    EXPECT_EQ(data["OvenName"].toString().toStdString(), lot.oven);
+    EXPECT_EQ(data["ProductName"].toString().toStdString(), lot.product);
+    EXPECT_EQ(data["LotID"].toString().toStdString(), lot.lot);
+    EXPECT_EQ(data["Barcode"].toVariant(), i == 0 ? QVariant(QStringLiteral("SN-1")) : QVariant::fromValue(nullptr));
+    EXPECT_EQ(started["MessageBody"].toObject()["PrimaryIdentifier"].toVariant(), data["Barcode"].toVariant());
+    EXPECT_EQ(completed["MessageBody"].toObject()["UnitCount"].toInt(), int(lot.barcodes.size()));
+    EXPECT_EQ(data["ProcessWindowName"].toString().toStdString(), record->processWindow->windowName);
+    EXPECT_EQ(data.contains("ProductionUnitPWI"), record->processWindow->pwi.has_value());
+    if (record->processWindow->pwi) {
+      EXPECT_DOUBLE_EQ(data["ProductionUnitPWI"].toDouble(), *record->processWindow->pwi);
+    }
+  }
+}
+
+TEST_F(FactoryWindowTest, ABrokerWhereNothingListensNeverHoldsUpTheReader) {
+  StartReading(FactorySettingsIni("amqp://127.0.0.1:9", "nowhere"));
+  now = TestStart;
+  Status(0x04, 25, 26, 24);
+  // Frames as fast as the line takes them: every one recorded while the link keeps failing.
+  constexpr int Frames = 2000;
+  const int rows = frm->Samples.RowCount;
+  std::vector<std::uint8_t> burst;
+  for (int i = 0; i < Frames; ++i) {
+    const auto frame = StatusFrame(0x04, static_cast<std::uint16_t>(30 + i % 200), 31, 32);
+    burst.insert(burst.end(), frame.begin(), frame.end());
+  }
+  // Written from a thread of its own: the reader hands each sample to the window's thread, which
+  // must stay free to take them.
+  std::thread writer([&] { line->Write(burst); });
+  const bool recorded = WaitFor([&] { return frm->Samples.RowCount == rows + Frames; }, 60000);
+  writer.join();
+  ASSERT_TRUE(recorded) << frm->Samples.RowCount;
+  Status(0x00, 100, 100, 100);
+  ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));
+  // Told, not stuck: the messages wait on disk for the broker.
+  ASSERT_TRUE(WaitFor([&] { return FactoryText().startsWith(QStringLiteral("Фабрика: подключение, ждут 4")); }, 10000))
+      << FactoryText().toStdString();
+  EXPECT_TRUE(frm->FactoryPanel->toolTip().contains(QStringLiteral("Connection refused"))) << frm->FactoryPanel->toolTip().toStdString();
+}
+
+TEST_F(FactoryWindowTest, OffByDefaultAndTheMenuItemIsThere) {
+  Create();
+  EXPECT_FALSE(frm->FactoryPanel->isVisible());
+  // One menu "Качество" holds the quality items and the factory link.
+  int qualityMenus = 0;
+  for (const QAction* menu : frm->menuBar()->actions()) qualityMenus += menu->text() == QStringLiteral("Качество");
+  EXPECT_EQ(qualityMenus, 1);
+  QStringList items;
+  for (const QAction* item : frm->QualityMenu->actions()) items << item->text();
+  EXPECT_EQ(items, (QStringList{QStringLiteral("Окно процесса…"), QStringLiteral("Партия…"),
+                                QStringLiteral("Статистика циклов…"), QStringLiteral("Эталон…"),
+                                QStringLiteral("Связь с фабрикой…")}));
+  EXPECT_FALSE(QDir(appDir + QStringLiteral("cfx-outbox")).exists());
+}
+
+}  // namespace

@@ -55,6 +55,15 @@ std::optional<ProcessMetric> MetricFromKey(const std::string& key) {
   return std::nullopt;
 }
 
+bool IsSecondsMetric(ProcessMetric metric) {
+  return metric == ProcessMetric::Tal || metric == ProcessMetric::Soak || metric == ProcessMetric::TimeToPeak ||
+         metric == ProcessMetric::TimeNearPeak;
+}
+
+double RoundMetric(ProcessMetric metric, double value) {
+  return IsSecondsMetric(metric) ? RoundSeconds(value) : RoundHundredths(value);
+}
+
 ProcessMetrics MeasureProcessMetrics(const std::vector<CycleSample>& samples, const ProcessMetricSettings& s) {
   ProcessMetrics m;
   if (samples.empty()) return m;
@@ -74,5 +83,7 @@ ProcessMetrics MeasureProcessMetrics(const std::vector<CycleSample>& samples, co
     at(ProcessMetric::MaxCoolingRate) = rates->maxCooling;
   }
   at(ProcessMetric::DeltaChannels) = DeltaChannels(samples, s);
+  for (int k = 0; k < ProcessMetricCount; ++k)
+    if (m[k]) m[k] = RoundMetric(static_cast<ProcessMetric>(k), *m[k]);
   return m;
 }

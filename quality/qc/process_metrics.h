@@ -27,6 +27,10 @@ inline constexpr double NearPeakBand = 5;  // °C below the peak counted as "nea
 const char* MetricKey(ProcessMetric metric);
 const char* MetricUnit(ProcessMetric metric);
 std::optional<ProcessMetric> MetricFromKey(const std::string& key);
+// A figure at the resolution it is shown, recorded and judged: seconds to 0.001 s, temperatures
+// and rates to 0.01.
+double RoundMetric(ProcessMetric metric, double value);
+bool IsSecondsMetric(ProcessMetric metric);
 
 struct ProcessMetricSettings {
   int channel = ChannelTr;               // the judged channel
@@ -36,7 +40,7 @@ struct ProcessMetricSettings {
   double rateWindowSeconds = MetricsSettings{}.rateWindowSeconds;  // as the analysis takes its rates
 };
 
-// One value per metric, nullopt where the cycle cannot show it (no samples, no crossing of the
+// One value per metric (rounded as RoundMetric does), nullopt where the cycle cannot show it (no samples, no crossing of the
 // soak band's top before the peak, shorter than the rate window, no second channel, never at the
 // liquidus for delta_channels).
 using ProcessMetrics = std::array<std::optional<double>, ProcessMetricCount>;

@@ -18,18 +18,24 @@ Verdict VerdictOf(double value, const MetricLimits& l) {
 }
 }  // namespace
 
+MetricJudgement JudgeMetric(ProcessMetric metric, std::optional<double> value, const MetricLimits& limits) {
+  // A figure the window limits and the cycle cannot show (never at the liquidus, no crossing for
+  // the ramp, too short for a rate) is out of the window, by more than any index says.
+  MetricJudgement j{metric, std::nullopt, limits, std::nullopt, Verdict::Fail};
+  if (!value) return j;
+  j.value = RoundMetric(metric, *value);
+  if (const auto index = IndexOf(*j.value, limits)) j.index = RoundHundredths(*index);
+  j.verdict = VerdictOf(*j.value, limits);
+  return j;
+}
+
 WindowJudgement JudgeWindow(const ProcessWindow& window, const ProcessMetrics& metrics) {
   WindowJudgement judgement{window.name, {}, std::nullopt, std::nullopt, Verdict::Pass};
-  bool anyUnknown = false, anyFail = false, failWithoutIndex = false;
+  bool anyFail = false, failWithoutIndex = false;
   for (int m = 0; m < ProcessMetricCount; ++m) {
     const MetricLimits& limits = window.limits[m];
     if (!limits.IsSet()) continue;
-    MetricJudgement j{static_cast<ProcessMetric>(m), metrics[m], limits, std::nullopt, Verdict::Unknown};
-    if (j.value) {
-      j.index = IndexOf(*j.value, limits);
-      j.verdict = VerdictOf(*j.value, limits);
-    }
-    anyUnknown |= j.verdict == Verdict::Unknown;
+    const MetricJudgement j = JudgeMetric(static_cast<ProcessMetric>(m), metrics[m], limits);
     anyFail |= j.verdict == Verdict::Fail;
     if (j.verdict == Verdict::Fail && !j.index) {
       if (!failWithoutIndex) judgement.worst = j.metric;
@@ -41,7 +47,6 @@ WindowJudgement JudgeWindow(const ProcessWindow& window, const ProcessMetrics& m
     judgement.metrics.push_back(j);
   }
   if (failWithoutIndex) judgement.pwi.reset();
-  const bool judged = !judgement.metrics.empty() && !anyUnknown;
-  judgement.verdict = anyFail ? Verdict::Fail : judged ? Verdict::Pass : Verdict::Unknown;
+  judgement.verdict = anyFail ? Verdict::Fail : judgement.metrics.empty() ? Verdict::Unknown : Verdict::Pass;
   return judgement;
 }

@@ -13,22 +13,29 @@
 
 struct MetricJudgement {
   ProcessMetric metric{};
-  std::optional<double> value;  // nullopt: the cycle cannot show it
+  std::optional<double> value;  // rounded as shown (RoundMetric); nullopt: the cycle cannot show it
   MetricLimits limits;
-  std::optional<double> index;  // %, nullopt: no value, or a minimum-only limit on a value ≤ 0
-  Verdict verdict = Verdict::Unknown;
+  std::optional<double> index;  // %, to 0.01; nullopt: no value, or a minimum-only limit on a value ≤ 0
+  Verdict verdict = Verdict::Unknown;  // fail without a value
   friend bool operator==(const MetricJudgement&, const MetricJudgement&) = default;
 };
 
 struct WindowJudgement {
   std::string windowName;
   std::vector<MetricJudgement> metrics;  // the window's limited metrics, in their fixed order
-  // The largest index; nullopt when no metric has one, or when a failing metric has none (a
-  // cycle that never reached a minimum-only figure is outside by more than any number says).
+  // The largest index; nullopt when no metric has one, or when a failing metric has none (a cycle
+  // that cannot show a figure, or never reached a minimum-only one, is outside by more than any
+  // number says: "> 100 %").
   std::optional<double> pwi;
   std::optional<ProcessMetric> worst;  // the metric with the largest index (the indexless failing one first)
-  Verdict verdict = Verdict::Unknown;  // fail when any fails, unknown when any cannot be shown, else pass
+  Verdict verdict = Verdict::Unknown;  // fail when any fails or cannot be shown, unknown without limits, else pass
   friend bool operator==(const WindowJudgement&, const WindowJudgement&) = default;
 };
+
+// One metric against its limits, as every view and record judges it: the value rounded as it is
+// shown (RoundMetric), so a value that reads as on a limit is on it and inside; the index taken from
+// that rounded value and itself kept to 0.01 %; the verdict decided on the rounded value against the
+// limits, not on the index. Without a value the figure fails with no index.
+MetricJudgement JudgeMetric(ProcessMetric metric, std::optional<double> value, const MetricLimits& limits);
 
 WindowJudgement JudgeWindow(const ProcessWindow& window, const ProcessMetrics& metrics);

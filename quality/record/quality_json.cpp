@@ -2,23 +2,17 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <cmath>
-#include <cstring>
 
 #include "platform/core/encoded_text_file.h"
 #include "platform/core/system_files.h"
 #include "quality/record/record_json.h"
 
 namespace {
-double RoundTo(double value, double step) { return std::round(value / step) * step; }
-
-QJsonValue Rounded(const std::optional<double>& value, double step) {
-  return value ? QJsonValue(RoundTo(*value, step)) : QJsonValue(QJsonValue::Null);
+QJsonValue Rounded(const std::optional<double>& value, double (*round)(double)) {
+  return value ? QJsonValue(round(*value)) : QJsonValue(QJsonValue::Null);
 }
 // Limits are written as they were given.
 QJsonValue Exact(const std::optional<double>& value) { return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null); }
-
-double StepOf(ProcessMetric metric) { return std::strcmp(MetricUnit(metric), "с") == 0 ? 0.001 : 0.01; }
 
 std::optional<double> Number(const QJsonValue& value) {
   return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
@@ -38,16 +32,16 @@ const char* const TraceabilityKeys[] = {"oven", "product", "lot", "operator", "b
 QJsonObject WindowJudgementToJson(const WindowJudgement& j) {
   QJsonObject metrics;
   for (const MetricJudgement& m : j.metrics) {
-    const double step = StepOf(m.metric);
-    metrics.insert(Name(m.metric), QJsonObject{{"value", Rounded(m.value, step)},
+    const auto round = IsSecondsMetric(m.metric) ? RoundSeconds : RoundHundredths;
+    metrics.insert(Name(m.metric), QJsonObject{{"value", Rounded(m.value, round)},
                                                {"min", Exact(m.limits.min)},
                                                {"max", Exact(m.limits.max)},
-                                               {"index", Rounded(m.index, 0.01)},
+                                               {"index", Rounded(m.index, RoundHundredths)},
                                                {"verdict", QString::fromUtf8(VerdictJsonName(m.verdict))}});
   }
   return QJsonObject{{"name", QString::fromStdString(j.windowName)},
                      {"metrics", metrics},
-                     {"pwi", Rounded(j.pwi, 0.01)},
+                     {"pwi", Rounded(j.pwi, RoundHundredths)},
                      {"worst", j.worst ? QJsonValue(Name(*j.worst)) : QJsonValue(QJsonValue::Null)},
                      {"verdict", QString::fromUtf8(VerdictJsonName(j.verdict))}};
 }

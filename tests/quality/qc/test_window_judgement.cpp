@@ -43,19 +43,21 @@ TEST(WindowJudgement, PwiOfShapedCycles) {
       {"minimum only, outside", EdgeCycle(), Window("tal=80..,peak=..300"), 100 * 80 / 64.75, M::Tal, Verdict::Fail},
       // Never at the liquidus against a minimum-only tal: outside by more than any figure.
       {"minimum only on zero", StubCycle(), Window("tal=60..,peak=..300"), std::nullopt, M::Tal, Verdict::Fail},
-      // Rates the cycle is too short to show leave the verdict open, the rest still counts.
-      {"cannot be shown", StubCycle(), Window("max_heating_rate=..3,peak=..62"), 50, M::Peak, Verdict::Unknown},
-      {"nothing shown", StubCycle(), Window("max_heating_rate=..3,ramp_to_peak=..3"), std::nullopt, std::nullopt,
-       Verdict::Unknown},
-      {"unknown does not hide a failure", StubCycle(), Window("max_heating_rate=..3,peak=..30"), 100 * 31 / 30.0, M::Peak,
+      // A figure the cycle cannot show (too short for a rate) is out of the window by more than any
+      // number: no PWI, that figure named worst, whatever the others give.
+      {"cannot be shown", StubCycle(), Window("max_heating_rate=..3,peak=..62"), std::nullopt, M::MaxHeatingRate,
        Verdict::Fail},
+      {"nothing shown", StubCycle(), Window("max_heating_rate=..3,ramp_to_peak=..3"), std::nullopt, M::RampToPeak,
+       Verdict::Fail},
+      {"not shown outweighs a number", StubCycle(), Window("max_heating_rate=..3,peak=..30"), std::nullopt,
+       M::MaxHeatingRate, Verdict::Fail},
       {"empty window", CentredCycle(), Window(""), std::nullopt, std::nullopt, Verdict::Unknown},
   };
   for (const PwiCase& c : cases) {
     SCOPED_TRACE(c.name);
     const WindowJudgement j = JudgeWindow(c.window, Measure(c.samples));
     ASSERT_EQ(j.pwi.has_value(), c.pwi.has_value());
-    if (j.pwi) { EXPECT_NEAR(*j.pwi, *c.pwi, 1e-9); }
+    if (j.pwi) { EXPECT_EQ(*j.pwi, RoundHundredths(*c.pwi)); }
     EXPECT_EQ(j.worst, c.worst);
     EXPECT_EQ(j.verdict, c.verdict);
   }
@@ -69,11 +71,74 @@ TEST(WindowJudgement, EachMetricCarriesItsValueLimitsIndexAndVerdict) {
   EXPECT_EQ(j.metrics[0].limits, (MetricLimits{235, 250}));
   EXPECT_EQ(j.metrics[0].verdict, Verdict::Pass);
   EXPECT_EQ(j.metrics[1].metric, ProcessMetric::MaxHeatingRate);
-  EXPECT_NEAR(*j.metrics[1].index, 200 / 3.0, 1e-9);
+  EXPECT_EQ(*j.metrics[1].index, 66.67);
   EXPECT_EQ(j.metrics[2].metric, ProcessMetric::DeltaChannels);
   EXPECT_EQ(j.metrics[2].index, 125);  // Tr − Ti = 10 against at most 8
   EXPECT_EQ(j.metrics[2].verdict, Verdict::Fail);
   EXPECT_EQ(j.worst, ProcessMetric::DeltaChannels);
+}
+
+// Every kind of limit with a value exactly on it, just inside and just outside at the resolution
+// the figure is shown (0.01 °C and °C/s, 0.001 s), and values whose binary noise reads as the limit.
+TEST(WindowJudgement, AValueIsJudgedAsItIsShown) {
+  using M = ProcessMetric;
+  struct Case {
+    M metric;
+    const char* limits;
+    double value;
+    double shown;
+    double index;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      // two-sided temperature: 235..250, centre 242.5, half-width 7.5
+      {M::Peak, "peak=235..250", 250, 250, 100, Verdict::Pass},
+      {M::Peak, "peak=235..250", 250.004, 250, 100, Verdict::Pass},
+      {M::Peak, "peak=235..250", 249.99, 249.99, 99.87, Verdict::Pass},
+      {M::Peak, "peak=235..250", 250.01, 250.01, 100.13, Verdict::Fail},
+      {M::Peak, "peak=235..250", 235, 235, 100, Verdict::Pass},
+      {M::Peak, "peak=235..250", 234.996, 235, 100, Verdict::Pass},
+      {M::Peak, "peak=235..250", 234.99, 234.99, 100.13, Verdict::Fail},
+      // upper-only rate: 3.0000000000000004 is 3 °C/s in binary noise
+      {M::MaxHeatingRate, "max_heating_rate=..3", 3.0000000000000004, 3, 100, Verdict::Pass},
+      {M::MaxHeatingRate, "max_heating_rate=..3", 3.004, 3, 100, Verdict::Pass},
+      {M::MaxHeatingRate, "max_heating_rate=..3", 2.99, 2.99, 99.67, Verdict::Pass},
+      {M::MaxHeatingRate, "max_heating_rate=..3", 3.01, 3.01, 100.33, Verdict::Fail},
+      // upper-only time
+      {M::TimeToPeak, "time_to_peak=..480", 480.0004, 480, 100, Verdict::Pass},
+      {M::TimeToPeak, "time_to_peak=..480", 479.999, 479.999, 100, Verdict::Pass},
+      {M::TimeToPeak, "time_to_peak=..480", 480.001, 480.001, 100, Verdict::Fail},
+      // lower-only time: the index of 60 / 59.999 reads 100.00 % and still fails, decided on the limit
+      {M::Tal, "tal=60..", 59.99967, 60, 100, Verdict::Pass},
+      {M::Tal, "tal=60..", 60.001, 60.001, 100, Verdict::Pass},
+      {M::Tal, "tal=60..", 59.999, 59.999, 100, Verdict::Fail},
+      {M::Tal, "tal=60..", 30, 30, 200, Verdict::Fail},
+      // lower-only temperature and rate
+      {M::Peak, "peak=235..", 234.996, 235, 100, Verdict::Pass},
+      {M::Peak, "peak=235..", 234.99, 234.99, 100, Verdict::Fail},
+      {M::RampToPeak, "ramp_to_peak=0.5..", 0.49, 0.49, 102.04, Verdict::Fail},
+      {M::RampToPeak, "ramp_to_peak=0.5..", 0.4999, 0.5, 100, Verdict::Pass},
+      // two-sided time: 60..150, centre 105, half-width 45
+      {M::Tal, "tal=60..150", 59.99967, 60, 100, Verdict::Pass},
+      {M::Tal, "tal=60..150", 150.0004, 150, 100, Verdict::Pass},
+      {M::Tal, "tal=60..150", 150.001, 150.001, 100, Verdict::Fail},
+      {M::Tal, "tal=60..150", 149.9, 149.9, 99.78, Verdict::Pass},
+      {M::Tal, "tal=60..150", 59.9, 59.9, 100.22, Verdict::Fail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.limits) + " with " + FormatNumber(c.value));
+    ProcessMetrics metrics;
+    metrics[static_cast<int>(c.metric)] = c.value;
+    const WindowJudgement window = JudgeWindow(Window(c.limits), metrics);
+    ASSERT_EQ(window.metrics.size(), 1u);
+    const MetricJudgement& j = window.metrics[0];
+    EXPECT_EQ(j, JudgeMetric(c.metric, c.value, Window(c.limits).limits[static_cast<int>(c.metric)]));
+    EXPECT_EQ(j.value, c.shown);
+    EXPECT_EQ(j.index, c.index);
+    EXPECT_EQ(j.verdict, c.verdict);
+    EXPECT_EQ(window.pwi, c.index);
+    EXPECT_EQ(window.verdict, c.verdict);
+  }
 }
 
 TEST(LimitsText, ReadsOneSidedAndTwoSidedLimitsAndWritesThemBack) {

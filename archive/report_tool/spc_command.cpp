@@ -13,10 +13,13 @@ int RunSpcTool(const ToolArgs& args, std::ostream& out, std::ostream& err, const
   }
   SeriesSource source{args.target, args.filter, std::nullopt, quality.metrics};
   if (!ChosenWindow(args, quality, source.window, err)) return ExitFileFailed;
-  // Without a window asked for, the limits are the window in force's (none when it cannot be read).
-  if (!args.limits && !args.window) source.window = WindowInForce(quality.qc, quality.windowFolder);
+  // A window asked for judges the PWI of every cycle and gives the limits; without one each cycle
+  // keeps the PWI its record holds, and the limits are the window in force's (none when it cannot
+  // be read).
+  const std::optional<ProcessWindow> limits =
+      source.window ? source.window : WindowInForce(quality.qc, quality.windowFolder);
   const CycleSeries series = GatherCycleSeries(source);
-  const SpcStatistics statistics = ComputeSpcStatistics(series.cycles, source.window);
+  const SpcStatistics statistics = ComputeSpcStatistics(series.cycles, limits);
   out << (args.json ? SpcJson(statistics, series.cycles) : SpcText(statistics, series.cycles));
   for (const std::string& file : series.unreadable) err << "lorn-report: " << file << ": файл не читается\n";
   return series.unreadable.empty() ? ExitDone : ExitFileFailed;

@@ -34,8 +34,9 @@ void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::string
   if (!tail) return;
   entry.description = tail->description;
   entry.shape = tail->shape;
-  const std::optional<CycleRecord> record =
-      recordFile ? ReadCycleRecord(folder, recordFile->name, RecordDetail::WithoutSampleTimes) : std::nullopt;
+  // A measurement takes the record's exact sample times; the listing alone needs none.
+  const RecordDetail detail = measurement ? RecordDetail::Whole : RecordDetail::WithoutSampleTimes;
+  const std::optional<CycleRecord> record = recordFile ? ReadCycleRecord(folder, recordFile->name, detail) : std::nullopt;
   if (record) {
     entry.durationSeconds = record->durationSeconds;
     entry.verdict = record->analysis.verdict;

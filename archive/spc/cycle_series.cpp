@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "quality/analysis/table_samples.h"
+#include "quality/analysis/stored_analysis.h"
 #include "quality/qc/window_judgement.h"
 #include "archive/listing/report_conversion.h"
 #include "platform/core/system_files.h"
@@ -22,7 +22,7 @@ namespace {
 
 // Bumped whenever the measurement below changes what it gives, so that cached values of the old
 // measurement are taken again.
-constexpr std::uint64_t MeasurementVersion = 1;
+constexpr std::uint64_t MeasurementVersion = 2;
 
 // FNV-1a over the settings the metrics depend on: a cache keeps the values under it.
 std::uint64_t SettingsFingerprint(const ProcessMetricSettings& settings) {
@@ -42,13 +42,15 @@ std::uint64_t SettingsFingerprint(const ProcessMetricSettings& settings) {
   return hash;
 }
 
-// One report's metrics: measured on the report's samples, as show judges it, except where the
-// record holds the value measured when the cycle ended. Nullopt when the report cannot be read.
+// One report's metrics: measured on the report's samples timed by the record's exact sample times
+// (the report's own whole seconds without them), as show judges it, except where the record holds
+// the value measured when the cycle ended. Nullopt when the report cannot be read.
 std::optional<ProcessMetrics> MeasureReport(const std::string& bytes, const std::string& name,
                                             const std::optional<CycleRecord>& record, const ProcessMetricSettings& settings) {
   ReportForExport report;
   if (ReportForExportFromBytes(bytes, name, report)) return std::nullopt;
-  ProcessMetrics values = MeasureProcessMetrics(SamplesFromTable(report.samples).samples, settings);
+  const std::vector<std::int64_t> recordedMs = record ? record->sampleMs : std::vector<std::int64_t>{};
+  ProcessMetrics values = MeasureProcessMetrics(StoredSamples(report.samples, recordedMs).samples, settings);
   if (record && record->processWindow) {
     for (const MetricJudgement& judged : record->processWindow->metrics)
       if (judged.value) values[static_cast<int>(judged.metric)] = judged.value;
@@ -85,9 +87,12 @@ CycleSeries GatherCycleSeries(const SeriesSource& source, const SeriesProgress& 
         cycle.window = entry.quality.window;
         std::copy(entry.metrics->begin(), entry.metrics->end(), cycle.values.begin());
         if (source.window) {
-          cycle.values[PwiMetric] = JudgeWindow(*source.window, *entry.metrics).pwi;
+          const WindowJudgement judgement = JudgeWindow(*source.window, *entry.metrics);
+          cycle.values[PwiMetric] = judgement.pwi;
+          cycle.pwiBeyond = !judgement.pwi && judgement.verdict == Verdict::Fail;
         } else {
           cycle.values[PwiMetric] = entry.quality.pwi;
+          cycle.pwiBeyond = !entry.quality.pwi && entry.quality.processVerdict == Verdict::Fail;
         }
       },
       nowNs, options);
@@ -105,6 +110,8 @@ MetricSeries SeriesOf(const std::vector<SeriesCycle>& cycles, int metric) {
     if (const auto value = cycles[i].values[metric]) {
       series.values.push_back(*value);
       series.cycles.push_back(i);
+    } else if (metric == PwiMetric && cycles[i].pwiBeyond) {
+      series.beyond.push_back(i);
     }
   }
   return series;

@@ -26,6 +26,9 @@ struct SeriesCycle {
   std::optional<std::string> oven, product, lot;
   std::optional<std::string> window;  // the process window the record judged the cycle against
   std::array<std::optional<double>, SeriesMetricCount> values;  // nullopt: the cycle cannot show it
+  // Out of its window with no PWI to show ("> 100 %"): a figure it cannot show, or never reached a
+  // minimum-only one. Its PWI is then nullopt, and it is still a failed cycle of the PWI's figures.
+  bool pwiBeyond = false;
 };
 
 struct SeriesSource {
@@ -51,9 +54,11 @@ using SeriesProgress = std::function<void(std::size_t done, std::size_t total)>;
 CycleSeries GatherCycleSeries(const SeriesSource& source, const SeriesProgress& progress = {},
                               const std::atomic<bool>* cancel = nullptr, std::int64_t nowNs = CurrentTimeNs());
 
-// The values of one metric over the cycles that show it, with the indices of those cycles.
+// The values of one metric over the cycles that show it, with the indices of those cycles, and
+// (PWI only) the cycles out of their window with no number.
 struct MetricSeries {
   std::vector<double> values;
   std::vector<std::size_t> cycles;  // into CycleSeries::cycles
+  std::vector<std::size_t> beyond;  // into CycleSeries::cycles
 };
 MetricSeries SeriesOf(const std::vector<SeriesCycle>& cycles, int metric);

@@ -46,11 +46,13 @@ SpcChartModel MakeSpcChartModel(const SpcStatistics& statistics, int metric) {
   AddLine(model.individualLines, "ВГД", m.limits.usl, false);
   AddLine(model.rangeLines, "MR̄", m.chart.mrBar, true);
   AddLine(model.rangeLines, "ВКГ", m.chart.mrUcl, true);
+  model.beyond = m.series.beyond;
   const ControlChart& c = m.chart;
   const std::pair<const char*, const char*> labels[] = {
       {"mean", "среднее"}, {"min", "мин"}, {"max", "макс"}, {"sigmaWithin", "σ внутр."}, {"sigmaOverall", "σ общ."},
-      {"cp", "Cp"},        {"cpk", "Cpk"}, {"pp", "Pp"},    {"ppk", "Ppk"}};
-  const std::optional<double> values[] = {c.mean, c.min, c.max, c.sigmaWithin, c.sigmaOverall, c.cp, c.cpk, c.pp, c.ppk};
+      {"cp", "Cp"},        {"cpk", "Cpk"}, {"pp", "Pp"},    {"ppk", "Ppk"}, {"yield", "в пределах, %"}};
+  const std::optional<double> values[] = {c.mean, c.min, c.max, c.sigmaWithin, c.sigmaOverall, c.cp, c.cpk, c.pp, c.ppk,
+                                          m.yield};
   model.figures.push_back({"n", "n", static_cast<double>(c.n)});
   for (std::size_t i = 0; i < std::size(values); ++i)
     if (values[i]) model.figures.push_back({labels[i].first, labels[i].second, *values[i]});
@@ -89,6 +91,8 @@ std::vector<std::string> RuleBreakLines(const SpcChartModel& model, const std::v
     for (const int rule : point.rules)
       lines.push_back(StampIso(cycles[point.cycle].name) + ": правило " + std::to_string(rule) + " (" + RuleName(rule) +
                       ")");
+  for (const std::size_t cycle : model.beyond)
+    lines.push_back(StampIso(cycles[cycle].name) + ": PWI > 100 % (вне окна процесса)");
   return lines;
 }
 

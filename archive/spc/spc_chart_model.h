@@ -25,6 +25,7 @@ struct SpcChartModel {
   std::vector<ChartLine> individualLines;
   std::vector<ChartLine> rangeLines;
   std::vector<ShownFigure> figures;  // only those defined: a capability only where its limits exist
+  std::vector<std::size_t> beyond;   // the cycles out of their window with no PWI ("> 100 %")
 };
 
 SpcChartModel MakeSpcChartModel(const SpcStatistics& statistics, int metric);
@@ -35,7 +36,8 @@ ChartPanel RangesPanel(const SpcChartModel& model);
 
 // The rule's wording, e.g. "1 точка за пределами 3σ"; the rule number 1–4.
 const char* RuleName(int rule);
-// One line per point that breaks a rule: "2024-04-10T08:00:00: правило 1 (…)".
+// One line per point that breaks a rule: "2024-04-10T08:00:00: правило 1 (…)", then one per cycle
+// beyond its window: "2024-04-10T08:00:00: PWI > 100 % (вне окна процесса)".
 std::vector<std::string> RuleBreakLines(const SpcChartModel& model, const std::vector<SeriesCycle>& cycles);
 // The figures in one line, "n 30, среднее 241.20, ...".
 std::string FiguresLine(const SpcChartModel& model);

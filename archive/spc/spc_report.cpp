@@ -3,7 +3,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+std::optional<double> YieldOf(const MetricSeries& series, const SpecLimits& limits) {
+  const std::size_t all = series.values.size() + series.beyond.size();
+  if (all == 0 || (!limits.lsl && !limits.usl)) return std::nullopt;
+  const auto inside = std::count_if(series.values.begin(), series.values.end(), [&limits](double v) {
+    return (!limits.lsl || v >= *limits.lsl) && (!limits.usl || v <= *limits.usl);
+  });
+  return 100.0 * static_cast<double>(inside) / static_cast<double>(all);
+}
+}  // namespace
 
 SpcStatistics ComputeSpcStatistics(const std::vector<SeriesCycle>& cycles, const std::optional<ProcessWindow>& window) {
   SpcStatistics statistics;
@@ -18,6 +30,7 @@ SpcStatistics ComputeSpcStatistics(const std::vector<SeriesCycle>& cycles, const
     else if (window) metric.limits = {window->limits[m].min, window->limits[m].max};
     metric.series = SeriesOf(cycles, m);
     metric.chart = ComputeControlChart(metric.series.values, metric.limits);
+    metric.yield = YieldOf(metric.series, metric.limits);
   }
   return statistics;
 }
@@ -46,6 +59,8 @@ QJsonObject MetricJson(const MetricStatistics& metric, const std::vector<SeriesC
   for (const RuleViolation& v : c.violations)
     violations.append(QJsonObject{{"report", QString::fromStdString(cycles[metric.series.cycles[v.index]].name)},
                                   {"rule", static_cast<int>(v.rule)}});
+  QJsonArray beyond;
+  for (const std::size_t cycle : metric.series.beyond) beyond.append(QString::fromStdString(cycles[cycle].name));
   return QJsonObject{{"n", static_cast<double>(c.n)},  {"mean", Number(c.mean)},
                      {"min", Number(c.min)},           {"max", Number(c.max)},
                      {"sigmaWithin", Number(c.sigmaWithin)}, {"sigmaOverall", Number(c.sigmaOverall)},
@@ -54,6 +69,7 @@ QJsonObject MetricJson(const MetricStatistics& metric, const std::vector<SeriesC
                      {"lsl", Number(metric.limits.lsl)}, {"usl", Number(metric.limits.usl)},
                      {"cp", Number(c.cp)},             {"cpk", Number(c.cpk)},
                      {"pp", Number(c.pp)},             {"ppk", Number(c.ppk)},
+                     {"yield", Number(metric.yield)}, {"beyondWindow", beyond},
                      {"violations", violations}};
 }
 
@@ -82,7 +98,7 @@ std::string SpcText(const SpcStatistics& statistics, const std::vector<SeriesCyc
   for (int m = 0; m < SeriesMetricCount; ++m) {
     const MetricStatistics& metric = statistics.metrics[m];
     const ControlChart& c = metric.chart;
-    if (c.n == 0) continue;
+    if (c.n == 0 && metric.series.beyond.empty()) continue;
     text += std::string("\n") + SeriesMetricKey(m) + ": n " + std::to_string(c.n) + ", среднее " + Figure(c.mean) +
             ", мин " + Figure(c.min) + ", макс " + Figure(c.max) + "\n";
     text += "  НКГ " + Figure(c.lcl) + ", ВКГ " + Figure(c.ucl) + ", MR̄ " + Figure(c.mrBar) + ", ВКГ MR " +
@@ -90,6 +106,8 @@ std::string SpcText(const SpcStatistics& statistics, const std::vector<SeriesCyc
     if (metric.limits.lsl || metric.limits.usl)
       text += "  НГД " + Figure(metric.limits.lsl) + ", ВГД " + Figure(metric.limits.usl) + ": Cp " + Figure(c.cp) +
               ", Cpk " + Figure(c.cpk) + ", Pp " + Figure(c.pp) + ", Ppk " + Figure(c.ppk) + "\n";
+    if (metric.yield) text += "  В пределах: " + Figure(metric.yield) + " %\n";
+    for (const std::size_t cycle : metric.series.beyond) text += "  " + cycles[cycle].name + ": за окном (> 100 %)\n";
     for (const RuleViolation& v : c.violations)
       text += "  " + cycles[metric.series.cycles[v.index]].name + ": правило " + std::to_string(static_cast<int>(v.rule)) +
               "\n";

@@ -13,6 +13,9 @@ struct MetricStatistics {
   SpecLimits limits;     // the window's for the metric; the PWI's upper limit is 100 %
   MetricSeries series;   // the cycles that show the metric
   ControlChart chart;    // over series.values; violations index into them
+  // % of the cycles of the metric (series.values and series.beyond) within the limits; a cycle
+  // beyond its window counts as out. Nullopt without limits or cycles.
+  std::optional<double> yield;
 };
 
 struct SpcStatistics {
@@ -24,7 +27,8 @@ struct SpcStatistics {
 // The limits a window puts on each metric; none without a window.
 SpcStatistics ComputeSpcStatistics(const std::vector<SeriesCycle>& cycles, const std::optional<ProcessWindow>& window);
 
-// {"cycles", "from", "to", "metrics": {"<key>": {"n", "mean", ..., "violations": [{"report", "rule"}]}}}
+// {"cycles", "from", "to", "metrics": {"<key>": {"n", "mean", ..., "yield", "beyondWindow": [report],
+//  "violations": [{"report", "rule"}]}}}
 std::string SpcJson(const SpcStatistics& statistics, const std::vector<SeriesCycle>& cycles);
 std::string SpcText(const SpcStatistics& statistics, const std::vector<SeriesCycle>& cycles);
 

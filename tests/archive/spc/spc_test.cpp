@@ -11,6 +11,7 @@
 #include "archive/spc/cycle_series.h"
 #include "archive/spc/spc_chart_model.h"
 #include "archive/spc/spc_report.h"
+#include "quality/qc/window_judgement.h"
 #include "tests/quality/analysis/synthetic_curves.h"
 #include "tests/archive/report_tool/tool_run.h"
 #include "tests/recording/reports/report_fixture.h"
@@ -152,8 +153,10 @@ TEST(SpcTool, TheFixedJsonShapeWithTheRulesBrokenAndNullWhereUndefined) {
   EXPECT_EQ(metrics.keys(), (QStringList{"delta_channels", "max_cooling_rate", "max_heating_rate", "peak", "pwi",
                                          "ramp_to_peak", "soak", "tal", "time_near_peak", "time_to_peak"}));
   const QJsonObject peak = metrics["peak"].toObject();
-  EXPECT_EQ(peak.keys(), (QStringList{"cp", "cpk", "lcl", "lsl", "max", "mean", "min", "mrBar", "mrUcl", "n", "pp",
-                                      "ppk", "sigmaOverall", "sigmaWithin", "ucl", "usl", "violations"}));
+  EXPECT_EQ(peak.keys(), (QStringList{"beyondWindow", "cp", "cpk", "lcl", "lsl", "max", "mean", "min", "mrBar", "mrUcl",
+                                      "n", "pp", "ppk", "sigmaOverall", "sigmaWithin", "ucl", "usl", "violations",
+                                      "yield"}));
+  EXPECT_EQ(peak["yield"].toDouble(), 100);
   EXPECT_EQ(peak["n"].toInt(), 10);
   EXPECT_DOUBLE_EQ(peak["mean"].toDouble(), 241.4);
   EXPECT_EQ(peak["min"].toDouble(), 240);
@@ -232,3 +235,69 @@ TEST(SpcTool, BadUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cycle timed irregularly (0.3 to 2.5 s between frames): the report's rows keep whole seconds,
+// the record the exact times. Its record judges it against a window of its own, not the one in
+// force.
+void WriteIrregularCycle(const TempReportDir& dir, const std::string& name, double peak) {
+  std::vector<double> times;
+  for (double t = 0; t < 300; t += 0.3 + 2.2 * ((times.size() * 7) % 11) / 10.0) times.push_back(t);
+  const std::vector<CycleSample> samples =
+      SampleCurve({{0, 25}, {60, 150}, {130, 190}, {175, peak}, {190, peak}, {300, 60}}, times);
+  std::vector<SampleRow> rows;
+  for (const CycleSample& s : samples) rows.push_back({static_cast<int>(s.ms / 1000), s.temps[0], s.temps[1], s.temps[2]});
+  dir.Write(name + ".xls", ReportBytes(rows, "Плата"));
+  const CycleData cycle = CycleOf(samples, StandardProfile());
+  CycleRecord record = MakeCycleRecord(cycle, AnalyseCycle(cycle, {}), "COM7", name + ".xls", 45373.0, 45373.1);
+  record.traceability = Traceability{"Печь 1", "ПУ-12", "0500", "Иванов", {}};
+  const ProcessWindow own{"своё", *ParseLimits("peak=200..300,tal=10..200").limits};
+  record.processWindow = JudgeWindow(own, MeasureProcessMetrics(samples, {}));
+  ASSERT_TRUE(WriteCycleRecord(RecordPathFor(dir.Path() / (name + ".xls")), record));
+}
+
+}  // namespace
+
+// Every figure of a recorded cycle is its record's: measured on the exact times, the PWI the one the
+// record holds unless a window is asked for; spc, list and show give the same numbers.
+TEST(SpcTool, ARecordedCycleHasTheFiguresShowAndListGiveIt) {
+  TempReportDir dir;
+  WriteIrregularCycle(dir, "2024.05.01 08.00.00", 243.37);
+  const QString report = QString::fromStdString((dir.Path() / "2024.05.01 08.00.00.xls").string());
+  const QString all = "peak=1..,tal=1..,soak=1..,time_to_peak=1..,ramp_to_peak=0.01..,time_near_peak=1..,"
+                      "max_heating_rate=0.01..,max_cooling_rate=0.01..";
+  const ToolRun show = RunTool({"show", report, "--json", "--limits", all});
+  ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
+  const QJsonObject shown = QJsonDocument::fromJson(show.out.toUtf8()).object()["processWindow"].toObject()["metrics"].toObject();
+  const QJsonObject spc = SpcJsonOf(dir, {})["metrics"].toObject();
+  for (const QString& key : shown.keys()) {
+    SCOPED_TRACE(key.toStdString());
+    ASSERT_FALSE(shown[key].toObject()["value"].isNull());
+    EXPECT_EQ(spc[key].toObject()["mean"].toDouble(), shown[key].toObject()["value"].toDouble());
+  }
+  // The PWI the record holds (against its own window), in list, show and spc alike.
+  const ToolRun list = RunTool({"list", QString::fromStdString(dir.Path().string()), "--json"});
+  const double listed = QJsonDocument::fromJson(list.out.toUtf8()).array()[0].toObject()["pwi"].toDouble();
+  const ToolRun recorded = RunTool({"show", report, "--json"});
+  EXPECT_EQ(QJsonDocument::fromJson(recorded.out.toUtf8()).object()["processWindow"].toObject()["pwi"].toDouble(), listed);
+  EXPECT_EQ(spc["pwi"].toObject()["mean"].toDouble(), listed);
+  // A window asked for judges the PWI anew: the built-in one gives another.
+  const QJsonObject judged = SpcJsonOf(dir, {"--window", QString::fromUtf8(BuiltInWindowName)})["metrics"].toObject();
+  EXPECT_NE(judged["pwi"].toObject()["mean"].toDouble(), listed);
+}
+
+// A cycle that never reaches the liquidus against tal=60.. has no PWI: it is named as beyond the
+// window and counted out of it in the yield, never silently dropped; the mean and limits are those
+// of the cycles that have a number.
+TEST(SpcTool, ACycleBeyondItsWindowIsAFailedCycleOfThePwi) {
+  TempReportDir dir;
+  const std::vector<std::string> names = WriteTenCycles(dir);
+  WriteCycle(dir, {"2024.04.11 08.00.00", "Печь 1", "ПУ-12", "0500", 200});
+  const QJsonObject pwi = SpcJsonOf(dir, {"--limits", "tal=30..,peak=230.."})["metrics"].toObject()["pwi"].toObject();
+  EXPECT_EQ(pwi["n"].toInt(), 10);
+  EXPECT_EQ(pwi["beyondWindow"].toArray(), QJsonArray{"2024.04.11 08.00.00"});
+  EXPECT_NEAR(pwi["yield"].toDouble(), 100.0 * 10 / 11, 1e-9);
+  const ToolRun text = RunTool({"spc", QString::fromStdString(dir.Path().string()), "--limits", "tal=30..,peak=230.."});
+  EXPECT_TRUE(text.out.contains("2024.04.11 08.00.00: за окном (> 100 %)")) << text.out.toStdString();
+}

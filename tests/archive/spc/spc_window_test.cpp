@@ -67,14 +67,16 @@ TEST(CycleStatisticsWindow, ComputesOffTheGuiThreadAndShowsTheStatisticsOfTheMet
   std::vector<std::string> keys;
   for (const ShownFigure& figure : model.figures) keys.push_back(figure.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"n", "mean", "min", "max", "sigmaWithin", "sigmaOverall", "cp", "cpk", "pp",
-                                            "ppk"}));
+                                            "ppk", "yield"}));
   EXPECT_NE(f.window.FiguresLabel->text().indexOf("Cpk"), -1);
   EXPECT_NE(f.window.BreaksLabel->text().indexOf("2024-04-10T08:00:00: правило 1"), -1) << f.window.BreaksLabel->text().toStdString();
 
   // time_near_peak has no limit in SAC305: no capability figure is shown for it.
   f.window.MetricBox->setCurrentIndex(static_cast<int>(ProcessMetric::TimeNearPeak));
   for (const ShownFigure& figure : f.window.Model().figures)
-    EXPECT_TRUE(figure.key != "cp" && figure.key != "cpk" && figure.key != "pp" && figure.key != "ppk") << figure.key;
+    EXPECT_TRUE(figure.key != "cp" && figure.key != "cpk" && figure.key != "pp" && figure.key != "ppk" &&
+                figure.key != "yield")
+        << figure.key;
 }
 
 TEST(CycleStatisticsWindow, FiltersAndDatesChooseTheCycles) {

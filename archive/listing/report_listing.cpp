@@ -13,8 +13,9 @@
 
 namespace {
 
-// A report this large is hours of samples beyond any cycle; it is listed but not measured.
-constexpr std::size_t LargestMeasuredReport = 256 << 20;
+// A report this large is hours of samples beyond any cycle; it is listed from its tail alone and
+// not measured.
+constexpr std::size_t LargestReadReport = 256 << 20;
 
 ListedQuality QualityOfRecord(const CycleRecord& record) {
   ListedQuality q;
@@ -25,11 +26,12 @@ ListedQuality QualityOfRecord(const CycleRecord& record) {
 }
 
 // The description, and the duration, verdict and quality fields from the record when there is one;
-// the metrics when a measurement is asked for, on the report read whole once for both.
+// the metrics when a measurement is asked for. The report is read whole once for all of them: what
+// it is (complete, cut off, no report) is judged on the whole file, as show and the statistics
+// judge it, and the cache keeps that answer.
 void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::string& fileName,
                const FolderEntry* recordFile, const ReportMeasurement* measurement) {
-  const std::optional<std::string> bytes =
-      measurement ? folder.Read(fileName, LargestMeasuredReport) : std::nullopt;
+  const std::optional<std::string> bytes = folder.Read(fileName, LargestReadReport);
   const std::optional<ReportTail> tail = bytes ? TailOfWholeReport(*bytes) : ReadReportTail(folder, fileName);
   if (!tail) return;
   entry.description = tail->description;
@@ -42,7 +44,7 @@ void ReadEntry(ReportEntry& entry, const FolderReader& folder, const std::string
     entry.verdict = record->analysis.verdict;
     entry.quality = QualityOfRecord(*record);
   }
-  if (bytes) entry.metrics = measurement->measure(*bytes, std::string(ReportNameOfFile(fileName)), record);
+  if (bytes && measurement) entry.metrics = measurement->measure(*bytes, std::string(ReportNameOfFile(fileName)), record);
 }
 
 // A file changed this recently might change again within the same tick of the file system's

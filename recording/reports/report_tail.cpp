@@ -28,7 +28,13 @@ ReportTail TailOfReport(std::string_view tail) {
 }
 
 ReportTail TailOfWholeReport(std::string_view bytes) {
-  return TailOfReport(bytes.substr(bytes.size() - std::min(bytes.size(), ReportTailBytes)));
+  ReportTail result = TailOfReport(bytes.substr(bytes.size() - std::min(bytes.size(), ReportTailBytes)));
+  // The whole file is judged as the loader judges it, so that a listing, show and the statistics
+  // agree on what is a report; the description stays the tail's last line, as the list shows it.
+  const std::string text = DecodeReportText(bytes);
+  result.shape = ShapeOfReport(text, SplitLines(text), true);
+  if (result.shape != ReportShape::Complete) result.description.clear();
+  return result;
 }
 
 std::optional<ReportTail> ReadReportTail(const FolderReader& folder, const std::string& fileName) {

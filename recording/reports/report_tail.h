@@ -26,7 +26,8 @@ struct ReportTail {
   ReportShape shape = ReportShape::Complete;
 };
 ReportTail TailOfReport(std::string_view tail);
-// The same for the bytes of a whole report already read.
+// The same for the bytes of a whole report already read, its shape judged on all of them as the
+// report loader judges it.
 ReportTail TailOfWholeReport(std::string_view bytes);
 // The tail of the file of that name in an open folder; nullopt when it cannot be opened or read.
 std::optional<ReportTail> ReadReportTail(const FolderReader& folder, const std::string& fileName);

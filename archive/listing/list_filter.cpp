@@ -13,6 +13,12 @@ bool Digits(const std::string& text, std::size_t at, std::size_t count, int& val
   return true;
 }
 
+int DaysInMonth(int year, int month) {
+  static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : Days[month - 1];
+}
+
 bool Equals(const std::optional<std::string>& wanted, const std::optional<std::string>& value) {
   return !wanted || (value && *value == *wanted);
 }
@@ -21,7 +27,7 @@ bool Equals(const std::optional<std::string>& wanted, const std::optional<std::s
 std::optional<std::string> StampBound(const std::string& text, bool upper) {
   int year, month, day, hour = upper ? 23 : 0, minute = upper ? 59 : 0, second = upper ? 59 : 0;
   if (!Digits(text, 0, 4, year) || text.size() < 10 || text[4] != text[7] || (text[4] != '-' && text[4] != '.') ||
-      !Digits(text, 5, 2, month) || !Digits(text, 8, 2, day) || month < 1 || month > 12 || day < 1 || day > 31)
+      !Digits(text, 5, 2, month) || !Digits(text, 8, 2, day) || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
     return std::nullopt;
   if (text.size() > 10) {
     const bool withSeconds = text.size() == 19;

@@ -15,5 +15,5 @@ struct ListFilter {
 
 // A date "2024-03-15" (or 2024.03.15), optionally with a time "14:05" or "14:05:09" after a space
 // or "T", as the bound of a report's stamp: a date alone starts its day (from) or ends it (to).
-// nullopt when it is not such a date.
+// nullopt when it is not such a date (a day the month does not have, such as 2024-02-30, included).
 std::optional<std::string> StampBound(const std::string& text, bool upper);

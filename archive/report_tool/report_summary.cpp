@@ -7,33 +7,13 @@
 #include "quality/analysis/analysis_text.h"
 #include "quality/record/quality_json.h"
 #include "quality/record/reference_json.h"
+#include "archive/listing/file_name_text.h"
 #include "quality/record/record_json.h"
 #include "platform/core/system_files.h"
-#include "platform/core/utf8.h"
 
 namespace {
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-// A file name as the system gives its bytes, not always UTF-8: a byte that is no part of a UTF-8
-// sequence becomes the lone surrogate U+DC00 + byte, which the JSON writes as "\udcNN", as list
-// writes it and as Python's surrogateescape restores it.
-QString FileNameText(std::string_view bytes) {
-  QString text;
-  std::size_t run = 0;  // the start of the UTF-8 run not yet appended
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    char32_t cp = 0;
-    const std::size_t length = static_cast<unsigned char>(bytes[pos]) < 0x80 ? 1 : DecodeUtf8(bytes, pos, cp);
-    if (length > 0) {
-      pos += length;
-      continue;
-    }
-    text += QString::fromUtf8(bytes.data() + run, static_cast<qsizetype>(pos - run));
-    text += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[pos])));
-    run = ++pos;
-  }
-  return text + QString::fromUtf8(bytes.data() + run, static_cast<qsizetype>(bytes.size() - run));
-}
 
 // The duration, first to last sample, as the analysis shown counts it.
 std::optional<double> DurationSeconds(const ReportAnalysis& analysis) {

@@ -20,7 +20,7 @@ int RunSpcTool(const ToolArgs& args, std::ostream& out, std::ostream& err, const
       source.window ? source.window : WindowInForce(quality.qc, quality.windowFolder);
   const CycleSeries series = GatherCycleSeries(source);
   const SpcStatistics statistics = ComputeSpcStatistics(series.cycles, limits);
-  out << (args.json ? SpcJson(statistics, series.cycles) : SpcText(statistics, series.cycles));
-  for (const std::string& file : series.unreadable) err << "lorn-report: " << file << ": файл не читается\n";
+  out << (args.json ? SpcJson(statistics, series) : SpcText(statistics, series));
+  for (const UnreadableReport& report : series.unreadable) err << "lorn-report: " << report.file << ": " << report.reason << '\n';
   return series.unreadable.empty() ? ExitDone : ExitFileFailed;
 }

@@ -20,6 +20,8 @@ std::optional<int> SeriesMetricFromKey(const std::string& key) {
 
 namespace {
 
+constexpr std::string_view UnreadableFile = "файл не читается";
+
 // Bumped whenever the measurement below changes what it gives, so that cached values of the old
 // measurement are taken again.
 constexpr std::uint64_t MeasurementVersion = 2;
@@ -74,8 +76,13 @@ CycleSeries GatherCycleSeries(const SeriesSource& source, const SeriesProgress& 
       source.folder,
       [&](const ReportEntry& entry) {
         if (!source.filter.Matches(entry)) return;
+        if (entry.description && entry.shape == ReportShape::CutOff) {
+          series.unfinished.push_back(std::string(entry.name));
+          return;
+        }
         if (!entry.metrics) {
-          series.unreadable.push_back(std::string(entry.file));
+          const bool none = entry.description && entry.shape == ReportShape::NotReport;
+          series.unreadable.push_back({std::string(entry.file), std::string(none ? NotAReport : UnreadableFile)});
           return;
         }
         SeriesCycle& cycle = series.cycles.emplace_back();
@@ -96,11 +103,12 @@ CycleSeries GatherCycleSeries(const SeriesSource& source, const SeriesProgress& 
         }
       },
       nowNs, options);
-  if (!whole) return {{}, {}, true};
+  if (!whole) return {{}, {}, {}, true};
   // The stamp names the start and sorts as text; the listing hands the newest first.
   std::stable_sort(series.cycles.begin(), series.cycles.end(),
                    [](const SeriesCycle& a, const SeriesCycle& b) { return a.name < b.name; });
   std::reverse(series.unreadable.begin(), series.unreadable.end());
+  std::reverse(series.unfinished.begin(), series.unfinished.end());
   return series;
 }
 

@@ -39,9 +39,18 @@ struct SeriesSource {
   ProcessMetricSettings metrics;
 };
 
+// A report of the folder that is no cycle of the statistics, and why.
+struct UnreadableReport {
+  std::string file;    // UTF-8 path
+  std::string reason;  // as show says it: "файл не является отчетом", "файл не читается"
+};
+
 struct CycleSeries {
-  std::vector<SeriesCycle> cycles;       // by start, oldest first
-  std::vector<std::string> unreadable;   // the reports (UTF-8 paths) that could not be read
+  std::vector<SeriesCycle> cycles;             // by start, oldest first
+  std::vector<UnreadableReport> unreadable;    // reports that could not be read, or are none
+  // The reports (stamps) whose recording has not ended: still being written, or cut off. They are
+  // no finished cycle, so they are left out of the figures.
+  std::vector<std::string> unfinished;
   bool cancelled = false;
 };
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "archive/listing/file_name_text.h"
+
 namespace {
 std::optional<double> YieldOf(const MetricSeries& series, const SpecLimits& limits) {
   const std::size_t all = series.values.size() + series.beyond.size();
@@ -38,8 +40,8 @@ SpcStatistics ComputeSpcStatistics(const std::vector<SeriesCycle>& cycles, const
 std::string StampIso(const std::string& stamp) {
   int y, mo, d, h, mi, s;
   char tail;
-  if (stamp.size() != 19 ||
-      std::sscanf(stamp.c_str(), "%4d.%2d.%2d %2d.%2d.%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+  if (stamp.size() < 19 || (stamp.size() > 19 && stamp[19] != ' ') ||
+      std::sscanf(stamp.substr(0, 19).c_str(), "%4d.%2d.%2d %2d.%2d.%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
     return stamp;
   char iso[32];
   std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02d", y, mo, d, h, mi, s);
@@ -49,18 +51,16 @@ std::string StampIso(const std::string& stamp) {
 namespace {
 
 QJsonValue Number(const std::optional<double>& value) { return value ? QJsonValue(*value) : QJsonValue(); }
-QJsonValue Text(const std::optional<std::string>& value) {
-  return value ? QJsonValue(QString::fromStdString(*value)) : QJsonValue();
-}
+QJsonValue Text(const std::optional<std::string>& value) { return value ? QJsonValue(FileNameText(*value)) : QJsonValue(); }
 
 QJsonObject MetricJson(const MetricStatistics& metric, const std::vector<SeriesCycle>& cycles) {
   const ControlChart& c = metric.chart;
   QJsonArray violations;
   for (const RuleViolation& v : c.violations)
-    violations.append(QJsonObject{{"report", QString::fromStdString(cycles[metric.series.cycles[v.index]].name)},
+    violations.append(QJsonObject{{"report", FileNameText(cycles[metric.series.cycles[v.index]].name)},
                                   {"rule", static_cast<int>(v.rule)}});
   QJsonArray beyond;
-  for (const std::size_t cycle : metric.series.beyond) beyond.append(QString::fromStdString(cycles[cycle].name));
+  for (const std::size_t cycle : metric.series.beyond) beyond.append(FileNameText(cycles[cycle].name));
   return QJsonObject{{"n", static_cast<double>(c.n)},  {"mean", Number(c.mean)},
                      {"min", Number(c.min)},           {"max", Number(c.max)},
                      {"sigmaWithin", Number(c.sigmaWithin)}, {"sigmaOverall", Number(c.sigmaOverall)},
@@ -82,19 +82,29 @@ std::string Figure(const std::optional<double>& value) {
 
 }  // namespace
 
-std::string SpcJson(const SpcStatistics& statistics, const std::vector<SeriesCycle>& cycles) {
+std::string SpcJson(const SpcStatistics& statistics, const CycleSeries& series) {
   QJsonObject metrics;
-  for (int m = 0; m < SeriesMetricCount; ++m) metrics[SeriesMetricKey(m)] = MetricJson(statistics.metrics[m], cycles);
+  for (int m = 0; m < SeriesMetricCount; ++m)
+    metrics[SeriesMetricKey(m)] = MetricJson(statistics.metrics[m], series.cycles);
+  QJsonArray unfinished, unreadable;
+  for (const std::string& name : series.unfinished) unfinished.append(FileNameText(name));
+  for (const UnreadableReport& report : series.unreadable)
+    unreadable.append(QJsonObject{{"file", FileNameText(report.file)}, {"reason", QString::fromStdString(report.reason)}});
   const QJsonObject object{{"cycles", static_cast<double>(statistics.cycles)},
                            {"from", Text(statistics.from)},
                            {"to", Text(statistics.to)},
-                           {"metrics", metrics}};
+                           {"metrics", metrics},
+                           {"unfinished", unfinished},
+                           {"unreadable", unreadable}};
   return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 
-std::string SpcText(const SpcStatistics& statistics, const std::vector<SeriesCycle>& cycles) {
+std::string SpcText(const SpcStatistics& statistics, const CycleSeries& series) {
+  const std::vector<SeriesCycle>& cycles = series.cycles;
   std::string text = "Циклов:  " + std::to_string(statistics.cycles) + "\n";
   if (statistics.from) text += "С " + *statistics.from + " по " + *statistics.to + "\n";
+  if (!series.unfinished.empty())
+    text += "Не взяты (запись не завершена или оборвана): " + std::to_string(series.unfinished.size()) + "\n";
   for (int m = 0; m < SeriesMetricCount; ++m) {
     const MetricStatistics& metric = statistics.metrics[m];
     const ControlChart& c = metric.chart;

@@ -29,8 +29,11 @@ SpcStatistics ComputeSpcStatistics(const std::vector<SeriesCycle>& cycles, const
 
 // {"cycles", "from", "to", "metrics": {"<key>": {"n", "mean", ..., "yield", "beyondWindow": [report],
 //  "violations": [{"report", "rule"}]}}}
-std::string SpcJson(const SpcStatistics& statistics, const std::vector<SeriesCycle>& cycles);
-std::string SpcText(const SpcStatistics& statistics, const std::vector<SeriesCycle>& cycles);
+// Both also say which reports were left out as unfinished ("unfinished": [report]) and which could
+// not be read ("unreadable": [{"file", "reason"}]); names are written as list writes them.
+std::string SpcJson(const SpcStatistics& statistics, const CycleSeries& series);
+std::string SpcText(const SpcStatistics& statistics, const CycleSeries& series);
 
-// "yyyy.mm.dd hh.mm.ss" as "yyyy-mm-ddThh:mm:ss"; the stamp itself when it is not one.
+// "yyyy.mm.dd hh.mm.ss" as "yyyy-mm-ddThh:mm:ss", also for a name with a suffix after the stamp
+// ("… (2)"); the name itself when it starts with no stamp.
 std::string StampIso(const std::string& stamp);

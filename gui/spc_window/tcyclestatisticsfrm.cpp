@@ -237,6 +237,8 @@ void TCycleStatisticsFrm::TakeResult() {
   }
   result_ = std::move(*result);
   QString state = QStringLiteral("Циклов: %1").arg(result_.series.cycles.size());
+  if (!result_.series.unfinished.empty())
+    state += QStringLiteral(", не взяты: %1 (запись не завершена или оборвана)").arg(result_.series.unfinished.size());
   if (!result_.series.unreadable.empty())
     state += QStringLiteral(", не читаются: %1").arg(result_.series.unreadable.size());
   StateLabel->setText(state);

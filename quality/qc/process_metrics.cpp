@@ -20,20 +20,23 @@ constexpr std::array<MetricName, ProcessMetricCount> Names{{{"peak", "°C"},
                                                             {"max_cooling_rate", "°C/с"},
                                                             {"delta_channels", "°C"}}};
 
-// The slope from the moment the curve last rose through `top` before the peak, to the peak.
+// The slope from the moment the curve last rose through `top` before the peak, to the peak. A
+// curve that starts exactly on `top` rises from there at its first sample.
 std::optional<double> RampToPeak(const std::vector<CycleSample>& samples, int channel, std::size_t peak, double top) {
   const double peakTemp = samples[peak].temps[channel];
   if (peakTemp <= top) return std::nullopt;
-  for (std::size_t i = peak; i > 0; --i) {
+  std::optional<double> crossing;
+  for (std::size_t i = peak; i > 0 && !crossing; --i) {
     const double v0 = samples[i - 1].temps[channel], v1 = samples[i].temps[channel];
     if (v0 < top && v1 >= top) {
       const double t0 = samples[i - 1].Seconds(), t1 = samples[i].Seconds();
-      const double crossing = t0 + (top - v0) / (v1 - v0) * (t1 - t0);
-      const double span = samples[peak].Seconds() - crossing;
-      return span > 0 ? std::optional((peakTemp - top) / span) : std::nullopt;
+      crossing = t0 + (top - v0) / (v1 - v0) * (t1 - t0);
     }
   }
-  return std::nullopt;
+  if (!crossing && samples.front().temps[channel] == top) crossing = samples.front().Seconds();
+  if (!crossing) return std::nullopt;
+  const double span = samples[peak].Seconds() - *crossing;
+  return span > 0 ? std::optional((peakTemp - top) / span) : std::nullopt;
 }
 
 std::optional<double> DeltaChannels(const std::vector<CycleSample>& samples, const ProcessMetricSettings& s) {
@@ -41,7 +44,8 @@ std::optional<double> DeltaChannels(const std::vector<CycleSample>& samples, con
   std::optional<double> largest;
   for (const CycleSample& sample : samples)
     if (sample.temps[s.channel] >= s.liquidus)
-      largest = std::max(largest.value_or(0), double(std::abs(sample.temps[s.channel] - sample.temps[*s.secondChannel])));
+      largest = std::max(largest.value_or(0),
+                         std::abs(double(sample.temps[s.channel]) - double(sample.temps[*s.secondChannel])));
   return largest;
 }
 }  // namespace

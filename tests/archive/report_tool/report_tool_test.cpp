@@ -347,7 +347,7 @@ TEST_F(ReportFolder, TheLotAndTheProcessWindowOfACycle) {
   ASSERT_EQ(RunTool({"csv", report}).exitCode, 0);
   const std::string csv = ReadAll(dir.Path() / "2024.03.22 07.00.00.csv");
   for (const char* line : {"# Партия,\"0457\"\r\n", "# Штрихкоды,\"A1, B2\"\r\n", "# Окно процесса,\"SAC305 (J-STD-020)\"\r\n",
-                           "# PWI,\"106,11 %\"\r\n", "# Худший показатель,\"tal\"\r\n"})
+                           "# PWI,\"106.11 %\"\r\n", "# Худший показатель,\"tal\"\r\n"})
     EXPECT_NE(csv.find(line), std::string::npos) << line;
   ASSERT_EQ(RunTool({"pdf", report}).exitCode, 0);
   if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
@@ -425,8 +425,8 @@ TEST_F(ReportFolder, TheDeviationFromTheReferenceRunInEveryOutput) {
 
   ASSERT_EQ(RunTool({"csv", report}).exitCode, 0);
   const std::string csv = ReadAll(dir.Path() / "2024.03.22 07.00.00.csv");
-  for (const char* line : {"# Эталон,\"изделия «ПУ-12»: 2024.03.21 06.00.00.xls\"\r\n", "# Наибольшее |ΔT|, °C,\"4,00\"\r\n",
-                           "# Время наибольшего |ΔT|, с,\"56,000\"\r\n", "# СКО ΔT, °C,\"3,08\"\r\n"})
+  for (const char* line : {"# Эталон,\"изделия «ПУ-12»: 2024.03.21 06.00.00.xls\"\r\n", "# Наибольшее |ΔT|, °C,\"4.00\"\r\n",
+                           "# Время наибольшего |ΔT|, с,\"56.000\"\r\n", "# СКО ΔT, °C,\"3.08\"\r\n"})
     EXPECT_NE(csv.find(line), std::string::npos) << line;
   ASSERT_EQ(RunTool({"pdf", report}).exitCode, 0);
   if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
@@ -506,6 +506,9 @@ TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {
                                {"show", "a.xls", "--lot", "0457"},
                                {"list", "--window", "x"},
                                {"list", "--from", "2024-13-01"},
+                               {"list", "--from", "2024-02-30"},
+                               {"spc", ".", "--to", "2023-02-29"},
+                               {"list", "--to", "2024-04-31 10:00"},
                                {"list", "--to", "2024-03-15 25:00"}};
   for (const QStringList& arguments : cases) {
     const ToolRun run = RunTool(arguments);

@@ -79,7 +79,8 @@ TEST(CycleSeries, AReportThatCannotBeReadIsNamedAndLeftOut) {
   const CycleSeries series = GatherCycleSeries({dir.Path(), {}, std::nullopt, {}});
   EXPECT_EQ(NamesOf(series), std::vector<std::string>{"2024.03.12 09.00.00"});
   ASSERT_EQ(series.unreadable.size(), 1u);
-  EXPECT_NE(series.unreadable[0].find("2024.03.13 00.00.00.xls"), std::string::npos);
+  EXPECT_NE(series.unreadable[0].file.find("2024.03.13 00.00.00.xls"), std::string::npos);
+  EXPECT_EQ(series.unreadable[0].reason, NotAReport);
 }
 
 TEST(CycleSeries, CancelStopsBetweenReports) {
@@ -145,7 +146,7 @@ TEST(SpcTool, TheFixedJsonShapeWithTheRulesBrokenAndNullWhereUndefined) {
   TempReportDir dir;
   const std::vector<std::string> names = WriteTenCycles(dir);
   const QJsonObject spc = SpcJsonOf(dir, {"--limits", "peak=230..250"});
-  EXPECT_EQ(spc.keys(), (QStringList{"cycles", "from", "metrics", "to"}));
+  EXPECT_EQ(spc.keys(), (QStringList{"cycles", "from", "metrics", "to", "unfinished", "unreadable"}));
   EXPECT_EQ(spc["cycles"].toInt(), 10);
   EXPECT_EQ(spc["from"].toString(), "2024-04-01T08:00:00");
   EXPECT_EQ(spc["to"].toString(), "2024-04-10T08:00:00");
@@ -300,4 +301,55 @@ TEST(SpcTool, ACycleBeyondItsWindowIsAFailedCycleOfThePwi) {
   EXPECT_NEAR(pwi["yield"].toDouble(), 100.0 * 10 / 11, 1e-9);
   const ToolRun text = RunTool({"spc", QString::fromStdString(dir.Path().string()), "--limits", "tal=30..,peak=230.."});
   EXPECT_TRUE(text.out.contains("2024.04.11 08.00.00: за окном (> 100 %)")) << text.out.toStdString();
+
+  // The last cycle a copy whose name is no UTF-8: written as list writes it, and `to` still ISO.
+  WriteCycle(dir, {"2024.04.12 08.00.00 (2) \xff", "Печь 1", "ПУ-12", "0500", 200});
+  const ToolRun json = RunTool({"spc", QString::fromStdString(dir.Path().string()), "--json", "--limits", "tal=30.."});
+  EXPECT_TRUE(json.out.contains("\"2024.04.12 08.00.00 (2) \\udcff\"")) << json.out.toStdString();
+  EXPECT_TRUE(json.out.contains("\"to\": \"2024-04-12T08:00:00\"")) << json.out.toStdString();
+}
+
+// Files that are no reports (empty, binary, a text over the tail's 100 bytes without a sample): list,
+// show and spc name the same ones, in the same words. A report still being written (its last line a
+// sample) is no cycle: the statistics are those of the folder without it, and say it was left out.
+TEST(SpcTool, ListShowAndSpcAgreeOnWhatIsNoReportAndLeaveOutAnUnfinishedOne) {
+  TempReportDir dir;
+  WriteTenCycles(dir);
+  const QJsonObject before = SpcJsonOf(dir, {});
+  const std::vector<std::string> garbage{"2024.05.01 00.00.00", "2024.05.02 00.00.00", "2024.05.03 00.00.00"};
+  dir.Write(garbage[0] + ".xls", "");
+  dir.Write(garbage[1] + ".xls", std::string("\x01\x02\0\x03", 4));
+  dir.Write(garbage[2] + ".xls", std::string(150, 'x') + "\r\nno samples here\r\nnor here\r\n");
+  std::vector<SampleRow> rows;
+  for (int s = 0; s < 40; ++s) rows.push_back({s, 25 + 3 * s / 2, 25 + 3 * s / 2, 25 + 3 * s / 2});
+  dir.Write("2024.05.04 08.00.00.xls", CutOffReportBytes(rows));
+
+  const ToolRun list = RunTool({"list", QString::fromStdString(dir.Path().string()), "--json"});
+  std::vector<std::string> notReports;
+  for (const QJsonValue& entry : QJsonDocument::fromJson(list.out.toUtf8()).array()) {
+    const QString state = entry.toObject()["state"].toString();
+    if (state == "notReport") notReports.insert(notReports.begin(), entry.toObject()["name"].toString().toStdString());
+    if (entry.toObject()["name"].toString() == "2024.05.04 08.00.00") { EXPECT_EQ(state, "cutOff"); }
+  }
+  EXPECT_EQ(notReports, garbage);
+  for (const std::string& name : garbage) {
+    const ToolRun show = RunTool({"show", QString::fromStdString((dir.Path() / (name + ".xls")).string())});
+    EXPECT_EQ(show.exitCode, 1) << name;
+    EXPECT_TRUE(show.err.contains(QString::fromUtf8(NotAReport.data(), NotAReport.size()))) << show.err.toStdString();
+  }
+
+  const ToolRun spc = RunTool({"spc", QString::fromStdString(dir.Path().string()), "--json"});
+  EXPECT_EQ(spc.exitCode, 1);
+  for (const std::string& name : garbage)
+    EXPECT_TRUE(spc.err.contains(QString::fromStdString(name + ".xls: ") + QString::fromUtf8(NotAReport.data(), NotAReport.size())))
+        << spc.err.toStdString();
+  QJsonObject after = QJsonDocument::fromJson(spc.out.toUtf8()).object();
+  EXPECT_EQ(after["unfinished"].toArray(), QJsonArray{"2024.05.04 08.00.00"});
+  EXPECT_EQ(after["unreadable"].toArray().size(), 3);
+  after.remove("unfinished");
+  after.remove("unreadable");
+  QJsonObject without = before;
+  without.remove("unfinished");
+  without.remove("unreadable");
+  EXPECT_EQ(after, without);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "quality/qc/process_metrics.h"
 #include "tests/quality/qc/qc_cycles.h"
 
@@ -42,6 +44,21 @@ TEST(ProcessMetrics, RampStartsAtTheLastUpwardCrossingBeforeThePeak) {
   // A cycle that starts above the band's top has no crossing to measure from.
   const auto hot = SampleCurve({{0, 205}, {10, 230}}, EvenTimes(10));
   EXPECT_FALSE(MeasureProcessMetrics(hot, {})[int(ProcessMetric::RampToPeak)]);
+  // One that starts exactly on it rises from its first sample: (230 − 200) / 10.
+  const auto onTop = SampleCurve({{0, 200}, {10, 230}}, EvenTimes(10));
+  EXPECT_DOUBLE_EQ(*MeasureProcessMetrics(onTop, {})[int(ProcessMetric::RampToPeak)], 3);
+}
+
+// Channels at the ends of the readings' range: the difference is taken without overflow.
+TEST(ProcessMetrics, DeltaChannelsOfExtremeReadings) {
+  std::vector<CycleSample> samples(2);
+  samples[1].ms = 1000;
+  for (CycleSample& s : samples) s.temps = {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 0};
+  ProcessMetricSettings settings;
+  settings.secondChannel = ChannelTi;
+  const auto delta = MeasureProcessMetrics(samples, settings)[int(ProcessMetric::DeltaChannels)];
+  ASSERT_TRUE(delta);
+  EXPECT_EQ(*delta, RoundHundredths(double(std::numeric_limits<int>::max()) - double(std::numeric_limits<int>::min())));
 }
 
 TEST(ProcessMetrics, SettingsMoveTheThresholds) {

@@ -98,3 +98,17 @@ TEST_F(QualityRecord, CorrectingTheLotRewritesOnlyThoseFields) {
 }
 
 }  // namespace
+
+// The record's figures are the shortest decimals of the rounded values, never with binary noise
+// (7.77 rounded by multiplying back would read 7.7700000000000005).
+TEST(QualityJson, FiguresAreWrittenAsTheShortestDecimal) {
+  ProcessMetrics metrics;
+  metrics[int(ProcessMetric::MaxCoolingRate)] = 7.769999;
+  metrics[int(ProcessMetric::TimeNearPeak)] = 0.94400001;
+  ProcessWindow window{"w", *ParseLimits("max_cooling_rate=..9,time_near_peak=0.5..").limits};
+  const std::string json =
+      QJsonDocument(WindowJudgementToJson(JudgeWindow(window, metrics))).toJson(QJsonDocument::Compact).toStdString();
+  EXPECT_NE(json.find("\"value\":7.77,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"value\":0.944,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"index\":86.33,"), std::string::npos) << json;
+}

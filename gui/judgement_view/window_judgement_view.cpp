@@ -51,7 +51,7 @@ WindowJudgementView::WindowJudgementView(QWidget* parent) : QWidget(parent) {
 void WindowJudgementView::Show(const std::optional<WindowJudgement>& judgement, const std::optional<Traceability>& lot,
                                bool correctable) {
   if (judgement) {
-    PwiLabel->setText(Q("PWI " + PwiText(judgement->pwi) + " — " + VerdictText(judgement->verdict)));
+    PwiLabel->setText(Q(PwiHeadline(*judgement)));
     WorstLabel->setText(Q("Окно процесса: " + judgement->windowName +
                           (judgement->worst ? "; хуже всего: " + MetricCaption(*judgement->worst) : std::string())));
   } else {
@@ -62,7 +62,7 @@ void WindowJudgementView::Show(const std::optional<WindowJudgement>& judgement, 
   Table->setRowCount(static_cast<int>(rows.size()));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const MetricJudgement& m = rows[r];
-    const std::string value = m.value ? NumberText(*m.value) + " " + MetricUnit(m.metric) : "нет данных";
+    const std::string value = m.value ? MetricValueText(m.metric, *m.value) : "нет данных";
     const QString cells[] = {Q(MetricCaption(m.metric)), Q(value), Q(LimitsText(m.metric, m.limits)), Q(PwiText(m.index)),
                              Q(VerdictText(m.verdict))};
     for (int c = 0; c < 5; ++c) Table->setItem(r, c, new QTableWidgetItem(cells[c]));

@@ -69,8 +69,9 @@ void TMainFrm::RefreshQuality() {
     AnalysisFrm->ShowQuality(std::nullopt, std::nullopt, false);
     return;
   }
-  AnalysisFrm->ShowQuality(JudgeAgainstWindowInForce(Collector.Data().samples, LoadQualitySettings(DataFolderPath())),
-                           cycleTraceability_, false);
+  AnalysisFrm->ShowQuality(
+      JudgeAgainstWindowInForce(Collector.Data().samples, LoadQualitySettings(DataFolderPath()), Collector.Collecting()),
+      cycleTraceability_, false);
 }
 
 void TMainFrm::CorrectLoadedLot() {

@@ -54,8 +54,9 @@ QualitySettings LoadQualitySettings(const std::filesystem::path& dataFolder) {
 }
 
 std::optional<WindowJudgement> JudgeAgainstWindowInForce(const std::vector<CycleSample>& samples,
-                                                         const QualitySettings& settings, std::string* error) {
+                                                         const QualitySettings& settings, bool running,
+                                                         std::string* error) {
   const std::optional<ProcessWindow> window = WindowInForce(settings.qc, settings.windowFolder, error);
   if (!window) return std::nullopt;
-  return JudgeWindow(*window, MeasureProcessMetrics(samples, settings.metrics));
+  return JudgeWindow(*window, MeasureProcessMetrics(samples, settings.metrics), running);
 }

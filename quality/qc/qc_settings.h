@@ -39,5 +39,7 @@ struct QualitySettings {
 QualitySettings LoadQualitySettings(const std::filesystem::path& dataFolder);
 
 // The samples judged against the window in force; nullopt (with error set) when it cannot be read.
+// running: the cycle is still being recorded (see JudgeWindow).
 std::optional<WindowJudgement> JudgeAgainstWindowInForce(const std::vector<CycleSample>& samples,
-                                                         const QualitySettings& settings, std::string* error = nullptr);
+                                                         const QualitySettings& settings, bool running = false,
+                                                         std::string* error = nullptr);

@@ -6,17 +6,25 @@
 #include "quality/analysis/analysis_text.h"
 
 namespace {
-std::string WithUnit(ProcessMetric metric, double value) { return NumberText(value) + " " + MetricUnit(metric); }
+std::string Comma(std::string text) {
+  for (char& c : text)
+    if (c == '.') c = ',';
+  return text;
+}
 
-std::string IndexText(const std::optional<double>& index) {
+// "106.11 %": two decimals, as the record keeps it; "нет" without a figure.
+std::string PointIndexText(const std::optional<double>& index) {
   if (!index) return "нет";
   char text[32];
   std::snprintf(text, sizeof text, "%.2f %%", std::round(*index * 100) / 100);
-  std::string s = text;
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
+  return text;
 }
+std::string IndexText(const std::optional<double>& index) { return Comma(PointIndexText(index)); }
+
+// A limit as it was written: the shortest decimal that reads back to it.
+std::string LimitText(double limit) { return Comma(FormatNumber(limit)); }
+std::string WithUnit(ProcessMetric metric, double limit) { return LimitText(limit) + " " + MetricUnit(metric); }
+
 }  // namespace
 
 std::string MetricCaption(ProcessMetric metric) {
@@ -35,13 +43,22 @@ std::string MetricCaption(ProcessMetric metric) {
 }
 
 std::string LimitsText(ProcessMetric metric, const MetricLimits& l) {
-  if (l.min && l.max) return NumberText(*l.min) + ".." + WithUnit(metric, *l.max);
+  if (l.min && l.max) return LimitText(*l.min) + ".." + WithUnit(metric, *l.max);
   if (l.max) return "не более " + WithUnit(metric, *l.max);
   if (l.min) return "не менее " + WithUnit(metric, *l.min);
   return {};
 }
 
+std::string MetricValueText(ProcessMetric metric, double value) {
+  // RoundMetric leaves the nearest double to a decimal of at most 2 (3) places: its shortest form.
+  return Comma(FormatNumber(RoundMetric(metric, value))) + " " + MetricUnit(metric);
+}
+
 std::string PwiText(const std::optional<double>& pwi) { return IndexText(pwi); }
+
+std::string PwiHeadline(const WindowJudgement& j) {
+  return std::string("PWI ") + (j.running ? "ожидается" : PwiText(j.pwi)) + " — " + VerdictText(j.verdict);
+}
 
 std::string PwiSummary(const WindowJudgement& j) {
   std::string text = "PWI " + PwiText(j.pwi);
@@ -52,7 +69,7 @@ std::string PwiSummary(const WindowJudgement& j) {
 std::vector<std::string> WindowJudgementLines(const WindowJudgement& j) {
   std::vector<std::string> lines{"Окно процесса " + j.windowName + ": " + PwiSummary(j) + " — " + VerdictText(j.verdict)};
   for (const MetricJudgement& m : j.metrics) {
-    const std::string value = m.value ? WithUnit(m.metric, *m.value) : "нет данных";
+    const std::string value = m.value ? MetricValueText(m.metric, *m.value) : "нет данных";
     lines.push_back(MetricCaption(m.metric) + ": " + value + " (" + LimitsText(m.metric, m.limits) + "), индекс " +
                     IndexText(m.index) + " — " + VerdictText(m.verdict));
   }
@@ -76,7 +93,7 @@ std::vector<std::pair<std::string, std::string>> TraceabilityFacts(const Traceab
 
 std::vector<std::pair<std::string, std::string>> WindowJudgementFacts(const WindowJudgement& j) {
   return {{"Окно процесса", j.windowName},
-          {"PWI", PwiText(j.pwi)},
+          {"PWI", PointIndexText(j.pwi)},
           {"Худший показатель", j.worst ? MetricKey(*j.worst) : ""},
           {"Итог по окну процесса", VerdictText(j.verdict)}};
 }

@@ -9,7 +9,11 @@
 #include "quality/qc/window_judgement.h"
 
 std::string MetricCaption(ProcessMetric metric);  // "Пик", "Время выше ликвидуса", ...
-// "235..250 °C", "не более 3 °C/с", "не менее 60 с".
+// A figure at the resolution it is judged (RoundMetric), with its unit: "3,01 °C/с", "59,999 с".
+std::string MetricValueText(ProcessMetric metric, double value);
+// "PWI 83,89 % — норма"; while the cycle runs "PWI ожидается — …", the verdict fail or pending.
+std::string PwiHeadline(const WindowJudgement& judgement);
+// "235..250 °C", "не более 3 °C/с", "не менее 60 с": each limit as it was written.
 std::string LimitsText(ProcessMetric metric, const MetricLimits& limits);
 // "106,11 %" (two decimals, as the record keeps it); "нет" without a figure.
 std::string PwiText(const std::optional<double>& pwi);

@@ -6,10 +6,16 @@
 namespace {
 const std::array<const char*, ChannelCount> ChannelNames{"Tr", "Ti", "Te"};
 
-std::string Fixed(double value, int decimals) {
+// With a decimal point, as the CSV head writes every number.
+std::string PointFixed(double value, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string s = text;
+  return text;
+}
+
+// With a decimal comma, as the texts people read write them.
+std::string Fixed(double value, int decimals) {
+  std::string s = PointFixed(value, decimals);
   for (char& c : s)
     if (c == '.') c = ',';
   return s;
@@ -54,8 +60,8 @@ std::vector<std::pair<std::string, std::string>> ReferenceFacts(const ReferenceC
     facts.emplace_back("Отклонение от эталона", "нет данных (" + MissingText(c) + ")");
     return facts;
   }
-  facts.emplace_back("Наибольшее |ΔT|, °C", Fixed(c.deviation->maxAbsDelta, 2));
-  facts.emplace_back("Время наибольшего |ΔT|, с", Fixed(c.deviation->maxAtSeconds, 3));
-  facts.emplace_back("СКО ΔT, °C", Fixed(c.deviation->rmsDelta, 2));
+  facts.emplace_back("Наибольшее |ΔT|, °C", PointFixed(c.deviation->maxAbsDelta, 2));
+  facts.emplace_back("Время наибольшего |ΔT|, с", PointFixed(c.deviation->maxAtSeconds, 3));
+  facts.emplace_back("СКО ΔT, °C", PointFixed(c.deviation->rmsDelta, 2));
   return facts;
 }

@@ -18,18 +18,47 @@ Verdict VerdictOf(double value, const MetricLimits& l) {
 }
 }  // namespace
 
-MetricJudgement JudgeMetric(ProcessMetric metric, std::optional<double> value, const MetricLimits& limits) {
+namespace {
+// Figures that never fall as more of the cycle is recorded.
+bool OnlyGrows(ProcessMetric metric) { return metric != ProcessMetric::RampToPeak && metric != ProcessMetric::TimeNearPeak; }
+
+// While the cycle runs: fail once past a maximum it can never come back under, pass once a
+// minimum-only figure is reached, else pending.
+Verdict RunningVerdict(const MetricJudgement& j) {
+  if (!j.value || !OnlyGrows(j.metric)) return Verdict::Pending;
+  if (j.limits.max && *j.value > *j.limits.max) return Verdict::Fail;
+  if (!j.limits.max && j.verdict == Verdict::Pass) return Verdict::Pass;
+  return Verdict::Pending;
+}
+}  // namespace
+
+MetricJudgement JudgeMetric(ProcessMetric metric, std::optional<double> value, const MetricLimits& limits, bool running) {
   // A figure the window limits and the cycle cannot show (never at the liquidus, no crossing for
   // the ramp, too short for a rate) is out of the window, by more than any index says.
   MetricJudgement j{metric, std::nullopt, limits, std::nullopt, Verdict::Fail};
-  if (!value) return j;
-  j.value = RoundMetric(metric, *value);
-  if (const auto index = IndexOf(*j.value, limits)) j.index = RoundHundredths(*index);
-  j.verdict = VerdictOf(*j.value, limits);
+  if (value) {
+    j.value = RoundMetric(metric, *value);
+    if (const auto index = IndexOf(*j.value, limits)) j.index = RoundHundredths(*index);
+    j.verdict = VerdictOf(*j.value, limits);
+  }
+  if (running) j.verdict = RunningVerdict(j);
   return j;
 }
 
-WindowJudgement JudgeWindow(const ProcessWindow& window, const ProcessMetrics& metrics) {
+WindowJudgement JudgeWindow(const ProcessWindow& window, const ProcessMetrics& metrics, bool running) {
+  if (running) {
+    WindowJudgement judgement{window.name, {}, std::nullopt, std::nullopt, Verdict::Pending, true};
+    for (int m = 0; m < ProcessMetricCount; ++m) {
+      if (!window.limits[m].IsSet()) continue;
+      const MetricJudgement& j =
+          judgement.metrics.emplace_back(JudgeMetric(static_cast<ProcessMetric>(m), metrics[m], window.limits[m], true));
+      if (j.verdict == Verdict::Fail && judgement.verdict != Verdict::Fail) {
+        judgement.verdict = Verdict::Fail;
+        judgement.worst = j.metric;
+      }
+    }
+    return judgement;
+  }
   WindowJudgement judgement{window.name, {}, std::nullopt, std::nullopt, Verdict::Pass};
   bool anyFail = false, failWithoutIndex = false;
   for (int m = 0; m < ProcessMetricCount; ++m) {

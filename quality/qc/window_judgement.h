@@ -29,6 +29,7 @@ struct WindowJudgement {
   std::optional<double> pwi;
   std::optional<ProcessMetric> worst;  // the metric with the largest index (the indexless failing one first)
   Verdict verdict = Verdict::Unknown;  // fail when any fails or cannot be shown, unknown without limits, else pass
+  bool running = false;  // judged while the cycle runs: no PWI yet, the verdict fail or pending
   friend bool operator==(const WindowJudgement&, const WindowJudgement&) = default;
 };
 
@@ -36,6 +37,14 @@ struct WindowJudgement {
 // shown (RoundMetric), so a value that reads as on a limit is on it and inside; the index taken from
 // that rounded value and itself kept to 0.01 %; the verdict decided on the rounded value against the
 // limits, not on the index. Without a value the figure fails with no index.
-MetricJudgement JudgeMetric(ProcessMetric metric, std::optional<double> value, const MetricLimits& limits);
+//
+// running: the cycle is still being recorded, and judged as the profile checks are meanwhile. A
+// figure that only grows as the cycle goes on (all but ramp_to_peak and time_near_peak) fails at
+// once when it is past its maximum, and a minimum-only one passes once reached; everything else
+// is pending, since it can still be met.
+MetricJudgement JudgeMetric(ProcessMetric metric, std::optional<double> value, const MetricLimits& limits,
+                            bool running = false);
 
-WindowJudgement JudgeWindow(const ProcessWindow& window, const ProcessMetrics& metrics);
+// running: the verdict is fail once a figure can no longer be met, else pending; the PWI (and the
+// worst figure, unless one failed) waits for the end of the cycle.
+WindowJudgement JudgeWindow(const ProcessWindow& window, const ProcessMetrics& metrics, bool running = false);

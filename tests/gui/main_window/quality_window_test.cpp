@@ -107,6 +107,12 @@ TEST_F(QualityWindowTest, WindowAndLotReachEveryOutputOfTheKeptCycle) {
   Status(0x04, 25, 26, 24, 1);
   now = TestStart + OneSecond;
   Status(0x04, 100, 90, 80, 2);
+  // While the cycle runs nothing of the window is red that can still be met: the PWI waits.
+  frm->AnalysisItem->trigger();
+  const WindowJudgementView* live = frm->AnalysisFrm->QualityView;
+  EXPECT_TRUE(WaitFor([&] { return live->PwiLabel->text() == QStringLiteral("PWI ожидается — ожидается"); }))
+      << live->PwiLabel->text().toStdString();
+  frm->AnalysisFrm->close();
   now = TestStart + 7 * OneSecond;
   Status(0x04, 245, 230, 200, 3);
   now = TestStart + 8 * OneSecond;
@@ -140,7 +146,7 @@ TEST_F(QualityWindowTest, WindowAndLotReachEveryOutputOfTheKeptCycle) {
   // The window's own CSV export of the loaded report.
   saveAnswer = [this](const QString&, const QString&) { return appDir + QStringLiteral("window.csv"); };
   frm->SaveCsvClick();
-  EXPECT_TRUE(ReadFile(appDir + QStringLiteral("window.csv")).contains("# PWI,\"33,33 %\"\r\n"));
+  EXPECT_TRUE(ReadFile(appDir + QStringLiteral("window.csv")).contains("# PWI,\"33.33 %\"\r\n"));
 
   // lorn-report.
   const std::string report = ReportPath().toStdString();
@@ -157,7 +163,7 @@ TEST_F(QualityWindowTest, WindowAndLotReachEveryOutputOfTheKeptCycle) {
   EXPECT_EQ(listed["oven"].toString(), QString::fromStdString(ComputerName()));
   Tool({"csv", report});
   const QByteArray csv = ReadFile(paths.ReportDir + QStringLiteral("2024.03.15 14.05.09.csv"));
-  for (const char* line : {"# Партия,\"0457\"\r\n", "# Окно процесса,\"Паста Б\"\r\n", "# PWI,\"33,33 %\"\r\n"})
+  for (const char* line : {"# Партия,\"0457\"\r\n", "# Окно процесса,\"Паста Б\"\r\n", "# PWI,\"33.33 %\"\r\n"})
     EXPECT_TRUE(csv.contains(line)) << line;
   Tool({"pdf", report});
   if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;

@@ -141,6 +141,45 @@ TEST(WindowJudgement, AValueIsJudgedAsItIsShown) {
   }
 }
 
+// While the cycle runs nothing fails that can still be met: only a growing figure past its maximum
+// fails at once, a minimum-only one passes once reached, the rest (and the PWI) wait for the end.
+TEST(WindowJudgement, WhileTheCycleRunsOnlyWhatCanNoLongerBeMetFails) {
+  using M = ProcessMetric;
+  struct Case {
+    M metric;
+    const char* limits;
+    std::optional<double> value;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {M::Peak, "peak=235..250", 250.01, Verdict::Fail},      {M::Peak, "peak=235..250", 250, Verdict::Pending},
+      {M::Peak, "peak=235..250", 60, Verdict::Pending},       {M::Tal, "tal=60..", 60, Verdict::Pass},
+      {M::Tal, "tal=60..", 0, Verdict::Pending},              {M::Tal, "tal=60..", std::nullopt, Verdict::Pending},
+      {M::Tal, "tal=60..150", 100, Verdict::Pending},         {M::MaxHeatingRate, "max_heating_rate=..3", 3.01, Verdict::Fail},
+      {M::MaxHeatingRate, "max_heating_rate=..3", 3, Verdict::Pending},
+      {M::MaxHeatingRate, "max_heating_rate=..3", std::nullopt, Verdict::Pending},
+      // the ramp and the time near the peak may still fall as the curve goes on
+      {M::RampToPeak, "ramp_to_peak=..3", 5, Verdict::Pending},
+      {M::TimeNearPeak, "time_near_peak=..20", 30, Verdict::Pending},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.limits) + " with " + (c.value ? FormatNumber(*c.value) : "none"));
+    ProcessMetrics metrics;
+    metrics[static_cast<int>(c.metric)] = c.value;
+    const WindowJudgement j = JudgeWindow(Window(c.limits), metrics, true);
+    EXPECT_TRUE(j.running);
+    EXPECT_EQ(j.metrics.at(0).verdict, c.verdict);
+    EXPECT_EQ(j.verdict, c.verdict == Verdict::Fail ? Verdict::Fail : Verdict::Pending);
+    EXPECT_EQ(j.pwi, std::nullopt);
+  }
+  // The first few seconds of a cycle against SAC305: everything pending, nothing red.
+  const WindowJudgement start = JudgeWindow(Sac305Window(), Measure(StubCycle()), true);
+  EXPECT_EQ(start.verdict, Verdict::Pending);
+  EXPECT_EQ(start.worst, std::nullopt);
+  // The same cycle once it has ended: its figures are final.
+  EXPECT_EQ(JudgeWindow(Sac305Window(), Measure(StubCycle())).verdict, Verdict::Fail);
+}
+
 TEST(LimitsText, ReadsOneSidedAndTwoSidedLimitsAndWritesThemBack) {
   const LimitsParse p = ParseLimits(" peak=235..250, tal = 60..150 ,max_heating_rate=..3,soak=60.5..,");
   ASSERT_TRUE(p.limits) << p.error;

@@ -112,8 +112,8 @@ TEST_F(ReportFolder, OneFileBesideItsReportOrWhereToldTo) {
 
 TEST_F(ReportFolder, ListNewestFirstWithTheDescriptions) {
   const ToolRun run = RunTool({"list", Q(dir.Path()), "--json"});
-  EXPECT_EQ(run.exitCode, 1) << "the empty and the binary file are no reports";
-  EXPECT_EQ(run.err.count(QString::fromUtf8("файл не является отчетом")), 2) << run.err.toStdString();
+  EXPECT_EQ(run.exitCode, 1) << "the empty, the binary file and the text without a sample are no reports";
+  EXPECT_EQ(run.err.count(QString::fromUtf8("файл не является отчетом")), 3) << run.err.toStdString();
   const QJsonArray list = QJsonDocument::fromJson(run.out.toUtf8()).array();
   ASSERT_EQ(list.size(), 6);
   const char* names[] = {"2024.03.20 12.00.00", "2024.03.19 11.00.00", "2024.03.18 10.00.00",
@@ -122,7 +122,9 @@ TEST_F(ReportFolder, ListNewestFirstWithTheDescriptions) {
   EXPECT_EQ(list[5].toObject()["description"].toString(), QStringLiteral("Плата 1"));
   EXPECT_EQ(list[5].toObject()["start"].toString(), QStringLiteral("2024.03.15 14:05:09"));
   EXPECT_EQ(list[5].toObject()["file"].toString(), Q(Report("2024.03.15 14.05.09")));
-  const std::pair<int, const char*> states[] = {{5, "complete"}, {4, "cutOff"}, {3, "notReport"}, {2, "notReport"}};
+  // The 4 MB line without a sample is no report, as show and csv say, though its tail looks like one.
+  const std::pair<int, const char*> states[] = {
+      {5, "complete"}, {4, "cutOff"}, {3, "notReport"}, {2, "notReport"}, {1, "notReport"}, {0, "complete"}};
   for (const auto& [i, state] : states) EXPECT_EQ(list[i].toObject()["state"].toString(), QString::fromUtf8(state)) << i;
   EXPECT_TRUE(list[4].toObject()["description"].isNull()) << "a cut-off report shows no sample as its description";
   EXPECT_TRUE(list[3].toObject()["description"].isNull()) << "nor does a file that is no report";

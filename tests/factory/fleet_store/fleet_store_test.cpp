@@ -11,6 +11,7 @@
 #include "factory/fleet_store/fleet_schema.h"
 #include "factory/fleet_store/fleet_store.h"
 #include "tests/database/database_support.h"
+#include "tests/factory/fleet_store/fleet_rows.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ std::vector<IncomingMessage> SdkOven() {
   std::vector<IncomingMessage> messages;
   for (std::string line; std::getline(in, line);) messages.push_back(Incoming(line));
   return messages;
-}
-
-// Every stored row but the times of storing, one line each: what two stores are compared by.
-std::string Rows(const std::string& db) {
-  std::string all;
-  for (const char* table : {"endpoints", "cycles", "boards", "operator_events", "state_changes", "faults"})
-    all += database::Query(db, std::string("SELECT coalesce(string_agg(t::text, E'\\n' ORDER BY t::text), '') FROM ") +
-                                   table + " t") + "\n";
-  all += database::Query(db, "SELECT string_agg((unique_id, endpoint, name, sent_at)::text, E'\\n' ORDER BY unique_id) FROM messages");
-  return all;
 }
 
 class FleetStoreTest : public ::testing::Test {
@@ -96,7 +87,7 @@ TEST_F(FleetStoreTest, AnSdkOvensMessagesAreStoredFieldForField) {
 TEST_F(FleetStoreTest, DuplicatesAndAnyOrderMakeTheSameRows) {
   FleetStore inOrder(db_);
   ASSERT_FALSE(inOrder.Store(SdkOven()).error);
-  const std::string expected = Rows(db_);
+  const std::string expected = FleetRows(db_);
 
   const std::string other = database::Conninfo(database::Fresh("shuffled"));
   FleetStore shuffledStore(other);
@@ -114,7 +105,7 @@ TEST_F(FleetStoreTest, DuplicatesAndAnyOrderMakeTheSameRows) {
   }
   EXPECT_EQ(stored, 11);
   EXPECT_EQ(duplicates, 11);
-  EXPECT_EQ(Rows(other), expected);
+  EXPECT_EQ(FleetRows(other), expected);
 }
 
 TEST_F(FleetStoreTest, UnreadableAndRefusedMessagesGoToQuarantineAndTheRestIsStored) {

@@ -9,7 +9,8 @@ const char FleetUsage[] =
     "                        broker_password, database, batch)\n"
     "  --broker URL          amqp://host:port or amqps://host:port\n"
     "  --address A           a queue to read, e.g. /queue/cfx (repeat for several)\n"
-    "  --database CONNINFO   the PostgreSQL database, e.g. \"host=/run/postgresql dbname=lorn_fleet\"\n";
+    "  --database CONNINFO   the PostgreSQL database, e.g. \"host=/run/postgresql dbname=lorn_fleet\"\n"
+    "  --batch N             messages stored per transaction, and credit per queue (default 500)\n";
 
 namespace {
 

@@ -25,6 +25,7 @@ LIBRARIES = [
     ("output/export", (4, 1)),
     ("factory/cfx", (5, 0)), ("factory/outbox", (5, 0)), ("factory/amqp_link", (5, 1)),
     ("factory/publisher", (5, 2)),
+    ("factory/cfx_reader", (5, 0)), ("factory/fleet_store", (5, 1)), ("factory/fleet_service", (5, 2)),
     ("archive/listing", (6, 0)), ("archive/spc", (6, 1)), ("archive/report_tool", (6, 2)),
     ("gui/readable_table", (7, 0)), ("gui/chart_panel", (7, 0)),
     ("gui/judgement_view", (7, 1)), ("gui/lot_dialog", (7, 1)), ("gui/window_dialog", (7, 1)),

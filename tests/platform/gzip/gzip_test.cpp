@@ -50,4 +50,15 @@ TEST(Gzip, PackedBytesComeBackWhole) {
   EXPECT_LT(GzipCompress(repeated)->size(), repeated.size() / 100);
 }
 
+TEST(Gzip, UnpackingIsBoundedAndRefusesWhatIsNotWhole) {
+  std::string repeated(3 << 20, 'x');  // 3 MiB of one byte: a few kilobytes packed
+  const std::string packed = *GzipCompress(repeated);
+  EXPECT_EQ(GzipDecompress(packed, repeated.size()), repeated);
+  EXPECT_FALSE(GzipDecompress(packed, repeated.size() - 1));              // a bomb stops at the limit
+  EXPECT_FALSE(GzipDecompress(packed.substr(0, packed.size() - 4), 1 << 30));  // cut short
+  EXPECT_FALSE(GzipDecompress("{\"not\":\"gzip\"}", 1 << 30));
+  const std::string two = *GzipCompress("ab") + *GzipCompress("cd");  // members one after another
+  EXPECT_EQ(GzipDecompress(two, 100), "abcd");
+}
+
 }  // namespace

@@ -19,7 +19,7 @@ struct StationMoment {
 
 class StationStateTracker {
  public:
-  // The program starts: the state is "starting" from this moment on.
+  // The program has started, reading off.
   explicit StationStateTracker(StationMoment start) : since_(start) {}
 
   std::vector<CfxMessage> Reading(const CfxEndpoint& endpoint, bool on, StationMoment at);
@@ -27,8 +27,8 @@ class StationStateTracker {
                                 StationMoment at);
   std::vector<CfxMessage> ControllerLink(const CfxEndpoint& endpoint, bool answering, StationMoment at);
   std::vector<CfxMessage> ProgramEnding(const CfxEndpoint& endpoint, StationMoment at);
-  // The link to the broker (re)started: the state as it is now, from "starting" (its length unknown
-  // to a consumer that just joined), and the fault in force.
+  // The link to the broker (re)started: the fault in force and the state as it is now, changed from
+  // "starting" (how long that lasted unknown).
   std::vector<CfxMessage> Announce(const CfxEndpoint& endpoint, StationMoment at) const;
 
   StationState State() const { return state_; }
@@ -43,6 +43,6 @@ class StationStateTracker {
   bool ending_ = false;
   std::string recipe_;
   std::optional<ControllerFault> fault_;
-  StationState state_ = StationState::ShutdownStartup;
+  StationState state_ = StationState::NotScheduled;
   StationMoment since_;
 };

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "factory/cfx/cfx_station_messages.h"
+
 namespace {
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 std::string Std(const QLineEdit* e) { return e->text().trimmed().toStdString(); }

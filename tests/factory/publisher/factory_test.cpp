@@ -235,6 +235,11 @@ TEST_F(PublisherTest, StatusInWords) {
   EXPECT_EQ(refused.text, "Фабрика: отказ, ждут 3");
   EXPECT_NE(refused.hint.find("amqp:unauthorized-access: no"), std::string::npos);
   EXPECT_EQ(refused.level, LinkStatusLevel::Fault);
+  EXPECT_NE(refused.hint.find("брокер не принял имя пользователя или пароль"), std::string::npos);
+  const LinkStatusText down =
+      DescribeLinkStatus({LinkPhase::Connecting, "proton:io: Connection refused - disconnected localhost:5672", 0, 0}, false);
+  EXPECT_EQ(down.hint, "Подключение к брокеру: брокер не принимает соединения (не запущен или другой порт) "
+                       "(proton:io: Connection refused - disconnected localhost:5672)");
   EXPECT_EQ(DescribeLinkStatus({LinkPhase::Connected, "", 0, 0}, false).level, LinkStatusLevel::Quiet);
   const LinkStatusText dropped = DescribeLinkStatus({LinkPhase::Connected, "", 0, 2}, true);
   EXPECT_EQ(dropped.level, LinkStatusLevel::Fault);

@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-#include "factory/cfx/cfx_messages.h"
+#include "factory/cfx/cfx_station_messages.h"
 #include "quality/record/cycle_record.h"
 #include "quality/record/record_json.h"
 #include "platform/core/system_files.h"

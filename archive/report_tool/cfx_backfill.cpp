@@ -28,7 +28,8 @@ std::optional<int> WriteCfxBackfill(const std::filesystem::path& folder, std::op
   }
   std::sort(records.begin(), records.end(),
             [](const CycleRecord& a, const CycleRecord& b) { return a.startDateTime < b.startDateTime; });
+  OperatorShift operators;
   for (const CycleRecord& record : records)
-    for (const CfxMessage& m : CycleMessages(endpoint, CycleFactsFromRecord(record))) out << m.json << '\n';
+    for (const CfxMessage& m : CycleMessages(endpoint, CycleFactsFromRecord(record), operators)) out << m.json << '\n';
   return static_cast<int>(records.size());
 }

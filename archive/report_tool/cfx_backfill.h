@@ -1,6 +1,6 @@
 #pragma once
-// `lorn-report cfx`: the CFX messages of the cycles recorded in a folder (WorkStarted,
-// UnitsProcessed, WorkCompleted per record, oldest cycle first), one JSON envelope a line, for
+// `lorn-report cfx`: the CFX messages of the cycles recorded in a folder (the operator's change,
+// WorkStarted, UnitsProcessed, WorkCompleted per record, oldest cycle first, as they were published), one JSON envelope a line, for
 // backfilling a new MES. The identifiers are those the live link sent, so a consumer that already
 // has a cycle drops it as a duplicate.
 #include <filesystem>

@@ -6,6 +6,8 @@
 #include <proton/error_condition.hpp>
 #include <proton/message.hpp>
 #include <proton/message_id.hpp>
+#include <proton/null.hpp>
+#include <proton/timestamp.hpp>
 #include <proton/messaging_handler.hpp>
 #include <proton/sender.hpp>
 #include <proton/sender_options.hpp>
@@ -58,15 +60,20 @@ std::optional<proton::message> ToAmqp(const std::string& json, const CfxWireFact
   } else {
     m.body(proton::binary(json.begin(), json.end()));
   }
+  m.inferred(true);  // binary as a Data section, never an amqp-value holding binary
   m.content_type(CfxContentType);
   m.subject(facts.subject);
+  m.reply_to(facts.handle);
+  m.creation_time(proton::timestamp(facts.creationTimeMs));
   m.id(proton::message_id(facts.uniqueId));
   m.durable(true);
   proton::message::property_map& p = m.properties();
   p.put("cfx-topic", facts.topic);
   p.put("cfx-message", facts.messageName);
   p.put("cfx-handle", facts.handle);
-  p.put("cfx-target", facts.target);
+  // Present for every message, an AMQP null for a broadcast.
+  if (facts.target) p.put("cfx-target", *facts.target);
+  else p.put("cfx-target", proton::null());
   return m;
 }
 

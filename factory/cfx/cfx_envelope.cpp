@@ -1,6 +1,9 @@
 #include "factory/cfx/cfx_envelope.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
+
+#include "quality/record/record_json.h"
 
 namespace {
 QString TypeName(const std::string& messageName) { return QString::fromStdString(messageName) + ", CFX"; }
@@ -21,6 +24,12 @@ CfxMessage MakeCfxMessage(const std::string& source, const std::string& messageN
   return {messageName, id.toStdString(), QJsonDocument(envelope).toJson(QJsonDocument::Compact).toStdString()};
 }
 
+QString CfxTimeStamp(double days) {
+  QString iso = DateTimeToIso(days);
+  if (iso.endsWith(u'Z')) iso.replace(iso.size() - 1, 1, QStringLiteral("+00:00"));
+  return iso;
+}
+
 std::string CfxTopic(const std::string& messageName) {
   const std::size_t dot = messageName.rfind('.');
   return dot == std::string::npos ? std::string() : messageName.substr(0, dot);
@@ -32,6 +41,13 @@ std::optional<CfxWireFacts> ReadWireFacts(const std::string& json) {
   const std::string name = o.value("MessageName").toString().toStdString();
   const std::string source = o.value("Source").toString().toStdString();
   if (name.empty() || !o.value("MessageBody").isObject()) return std::nullopt;
-  return CfxWireFacts{name,   CfxTopic(name), source, o.value("Target").toString().toStdString(),
-                      source + "." + name, o.value("UniqueID").toString().toStdString()};
+  const QJsonValue target = o.value("Target");
+  const QDateTime time = QDateTime::fromString(o.value("TimeStamp").toString(), Qt::ISODateWithMs);
+  return CfxWireFacts{name,
+                      CfxTopic(name),
+                      source,
+                      target.isString() ? std::optional(target.toString().toStdString()) : std::nullopt,
+                      source + "." + name,
+                      o.value("UniqueID").toString().toStdString(),
+                      time.isValid() ? time.toMSecsSinceEpoch() : 0};
 }

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,10 @@ struct CfxMessage {
 CfxMessage MakeCfxMessage(const std::string& source, const std::string& messageName, const QString& timeStamp,
                           const QUuid& uniqueId, QJsonObject body);
 
+// Local time with its offset ("+00:00" in UTC too), as .NET writes a local DateTime; days: local
+// date-time in days.
+QString CfxTimeStamp(double days);
+
 // "CFX.Production.Processing" for "CFX.Production.Processing.UnitsProcessed".
 std::string CfxTopic(const std::string& messageName);
 
@@ -28,9 +33,10 @@ struct CfxWireFacts {
   std::string messageName;  // application property cfx-message
   std::string topic;        // cfx-topic
   std::string handle;       // cfx-handle: the envelope's Source
-  std::string target;       // cfx-target: the envelope's Target, empty when null
+  std::optional<std::string> target;  // cfx-target: the envelope's Target, nullopt when null
   std::string subject;      // "<Source>.<MessageName>"
   std::string uniqueId;
+  std::int64_t creationTimeMs = 0;  // the envelope's TimeStamp, ms since the Unix epoch
 };
 // nullopt when json is not a CFX envelope.
 std::optional<CfxWireFacts> ReadWireFacts(const std::string& json);

@@ -1,9 +1,8 @@
 #pragma once
-// The messages this endpoint publishes: at a cycle's start WorkStarted; at its end UnitsProcessed
-// (with a ReflowProfilingProcessData) and WorkCompleted; Heartbeat at a set period;
-// EndpointConnected when the link starts. A cycle's messages take their UniqueIDs and
-// TransactionID from the endpoint's handle and the cycle's stamp, so the same cycle published
-// again (a backfill) carries the same identifiers and a consumer can drop the duplicates.
+// The work messages of a cycle: WorkStarted at its start; UnitsProcessed and WorkCompleted at its
+// end (or a WorkCompleted "Aborted" alone for a cycle that is not published). A cycle's messages take
+// their UniqueIDs and TransactionID from the endpoint's handle and the cycle's stamp, so the same
+// cycle published again (a backfill) carries the same identifiers and a consumer drops duplicates.
 #include <string>
 #include <vector>
 
@@ -18,27 +17,31 @@ struct CfxEndpoint {
 inline constexpr char WorkStartedName[] = "CFX.Production.WorkStarted";
 inline constexpr char UnitsProcessedName[] = "CFX.Production.Processing.UnitsProcessed";
 inline constexpr char WorkCompletedName[] = "CFX.Production.WorkCompleted";
-inline constexpr char HeartbeatName[] = "CFX.Heartbeat";
-inline constexpr char EndpointConnectedName[] = "CFX.EndpointConnected";
 inline constexpr char OperatorActivatedName[] = "CFX.Production.OperatorActivated";
+inline constexpr char OperatorDeactivatedName[] = "CFX.Production.OperatorDeactivated";
 
 QUuid CycleTransactionId(const CfxEndpoint& endpoint, const std::string& stamp);
+// A message's UniqueID made from its cycle's transaction and its name.
+QUuid CycleMessageId(const QUuid& transaction, const char* messageName);
 
-// startDateTime: local date-time in days; primaryIdentifier: the board's barcode, "" for none.
-CfxMessage WorkStartedMessage(const CfxEndpoint& endpoint, const std::string& stamp, double startDateTime,
-                              const std::string& primaryIdentifier);
-// What a cycle's start tells: the operator in charge, when the lot names one, as an
-// OperatorActivated (the SDK's work messages have no member for an operator; this is where it puts
-// one), then WorkStarted.
-std::vector<CfxMessage> CycleStartMessages(const CfxEndpoint& endpoint, const std::string& stamp, double startDateTime,
-                                           const std::string& primaryIdentifier, const std::string& operatorName);
-// UnitsProcessed, then WorkCompleted.
+// The boards: one UnitPosition per barcode; one unnamed unit at position 1 when the lot names none.
+CfxMessage WorkStartedMessage(const CfxEndpoint& endpoint, const CycleStartFacts& start);
+// UnitsProcessed, then WorkCompleted with its result and each board's status.
 std::vector<CfxMessage> CycleEndMessages(const CfxEndpoint& endpoint, const CycleFacts& facts);
-// All of a cycle's messages, in the order they are sent: for a backfill.
-std::vector<CfxMessage> CycleMessages(const CfxEndpoint& endpoint, const CycleFacts& facts);
+// WorkCompleted "Aborted": closes the transaction of a cycle that is not published (discarded, cut
+// short); at: when, local date-time in days.
+CfxMessage WorkAbortedMessage(const CfxEndpoint& endpoint, const CycleStartFacts& start, double at);
 
-CfxMessage HeartbeatMessage(const CfxEndpoint& endpoint, double nowDateTime);
-CfxMessage EndpointConnectedMessage(const CfxEndpoint& endpoint, double nowDateTime);
+// The operator in charge, as the SDK's OperatorActivated/OperatorDeactivated (its work messages have
+// no member for one): activated when a cycle starts under a new operator, the one replaced or
+// cleared deactivated. The same for live publishing and a backfill walking the records in order.
+class OperatorShift {
+ public:
+  std::vector<CfxMessage> CycleStarting(const CfxEndpoint& endpoint, const CycleStartFacts& start);
 
-// "00:05:00": a period as .NET writes a TimeSpan.
-QString TimeSpanText(int seconds);
+ private:
+  std::string active_;
+};
+
+// A cycle's messages in the order they are sent: for a backfill.
+std::vector<CfxMessage> CycleMessages(const CfxEndpoint& endpoint, const CycleFacts& facts, OperatorShift& operators);

@@ -11,9 +11,10 @@ constexpr const char* ChannelNames[ChannelCount] = {"Tr", "Ti", "Te"};
 constexpr const char* ParameterOrder[] = {"Tn", "Vn", "Ta", "Va", "ta", "Tp", "Vp", "tp", "To", "Tc", "tc"};
 }  // namespace
 
-std::string RecipeName(const ThermalProfile& profile) {
+std::string RecipeName(const std::optional<ThermalProfile>& profile) {
+  if (!profile || profile->kind == ProfileKind::Unknown) return {};
   const QJsonObject o = ProfileToJson(profile).toObject();
-  std::string name = ProfileKindName(profile.kind);
+  std::string name = ProfileKindName(profile->kind);
   for (const char* key : ParameterOrder)
     if (o.contains(QLatin1String(key))) name += std::string(" ") + key + "=" + std::to_string(o.value(key).toInt());
   return name;
@@ -25,26 +26,31 @@ std::string CycleStampOf(const std::string& reportFileName) {
                                              : reportFileName;
 }
 
+CycleStartFacts CycleStartFactsOf(const std::string& reportFileName, double startDateTime, const Traceability& lot,
+                                  const std::optional<ThermalProfile>& profile) {
+  return {CycleStampOf(reportFileName), startDateTime, RecipeName(profile), lot.barcodes, lot.operatorName};
+}
+
 CycleFacts CycleFactsFromRecord(const CycleRecord& record) {
   CycleFacts facts;
-  facts.stamp = CycleStampOf(record.reportName);
-  facts.startDateTime = record.startDateTime;
+  facts.start = CycleStartFactsOf(record.reportName, record.startDateTime, record.traceability.value_or(Traceability{}),
+                                  record.profileAtStart);
   facts.endDateTime = record.endDateTime;
   const CycleAnalysis& analysis = record.analysis;
-  if (analysis.profile) facts.recipe = RecipeName(*analysis.profile);
+  facts.profile = analysis.profile;
   facts.verdict = analysis.verdict;
+  facts.interrupted = record.interrupted;
   const int channel = analysis.channel >= 0 && analysis.channel < ChannelCount ? analysis.channel : ChannelTr;
   facts.channel = ChannelNames[channel];
   if (analysis.metrics) facts.metrics = analysis.metrics->channels[channel];
   if (const auto& t = record.traceability) {
     facts.product = t->product;
     facts.lot = t->lot;
-    facts.operatorName = t->operatorName;
     facts.ovenName = t->oven;
-    facts.barcodes = t->barcodes;
   }
   if (const auto& window = record.processWindow) {
     facts.processWindow = window->windowName;
+    facts.windowVerdict = window->verdict;
     // As the record file keeps it (two decimals), so live and backfilled messages agree with it.
     if (window->pwi) facts.pwi = std::round(*window->pwi * 100) / 100;
   }

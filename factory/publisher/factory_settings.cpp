@@ -1,6 +1,8 @@
 #include "factory/publisher/factory_settings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iostream>
 #include <system_error>
 
 #include "platform/core/computer_name.h"
@@ -8,6 +10,7 @@
 #include "platform/core/private_profile.h"
 #include "platform/core/system_files.h"
 #include "platform/core/user_config_folder.h"
+#include "factory/cfx/cfx_station_messages.h"
 #include "quality/qc/traceability.h"
 
 namespace {
@@ -15,12 +18,15 @@ namespace {
 constexpr std::size_t LongestValue = 2048;  // a URL with a long host name still fits
 
 int HeartbeatFrom(const std::string& text) {
-  int seconds = 0;
+  long long seconds = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (error != std::errc() || end != text.data() + text.size() || seconds < 0 ||
-      seconds > LongestHeartbeatSeconds)
-    return DefaultHeartbeatSeconds;
-  return seconds;
+  if (error == std::errc::result_out_of_range) seconds = text.starts_with('-') ? -1 : LongestHeartbeatSeconds + 1;
+  else if (error != std::errc() || end != text.data() + text.size()) return DefaultHeartbeatSeconds;
+  const long long allowed = seconds <= 0 ? 0 : std::min<long long>(seconds, LongestHeartbeatSeconds);
+  if (allowed != seconds)
+    std::clog << "lorn: Param.ini [" << FactorySection << "] " << FactoryHeartbeatKey << "=" << text
+              << ": a heartbeat period is 1 to " << LongestHeartbeatSeconds << " s or 0, read as " << allowed << "\n";
+  return static_cast<int>(allowed);
 }
 
 // The credentials file: the user name on the first line, the password on the second.
@@ -73,7 +79,8 @@ FactorySettings LoadFactorySettings(const std::string& iniPath, const std::files
   s.broker = get(FactoryBrokerKey, "");
   s.address = get(FactoryAddressKey, "");
   s.handle = get(FactoryHandleKey, "");
-  if (s.handle.empty()) s.handle = DefaultHandle(ovenName);
+  s.handleTyped = !s.handle.empty();
+  if (!s.handleTyped) s.handle = DefaultHandle(ovenName);
   s.heartbeatSeconds = HeartbeatFrom(get(FactoryHeartbeatKey, std::to_string(DefaultHeartbeatSeconds)));
   s.publishDeleted = get(FactoryDeletedKey, "1") != "0";
   s.gzip = get(FactoryGzipKey, "0") == "1";
@@ -94,7 +101,7 @@ bool SaveFactorySettings(const std::string& iniPath, const std::filesystem::path
   put(FactoryEnabledKey, s.enabled ? "1" : "0");
   put(FactoryBrokerKey, s.broker);
   put(FactoryAddressKey, s.address);
-  put(FactoryHandleKey, s.handle);
+  put(FactoryHandleKey, s.handleTyped ? s.handle : std::string());
   put(FactoryHeartbeatKey, std::to_string(s.heartbeatSeconds));
   put(FactoryDeletedKey, s.publishDeleted ? "1" : "0");
   put(FactoryGzipKey, s.gzip ? "1" : "0");

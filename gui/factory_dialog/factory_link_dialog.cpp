@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "factory/cfx/cfx_station_messages.h"
+
 namespace {
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 std::string Std(const QLineEdit* e) { return e->text().trimmed().toStdString(); }
@@ -23,9 +25,13 @@ TFactoryLinkDlg::TFactoryLinkDlg(QWidget* parent, const FactorySettings& s, std:
   Broker->setPlaceholderText(QStringLiteral("amqp://сервер:5672 или amqps://сервер:5671"));
   Address = new QLineEdit(Text(s.address), this);
   Address->setPlaceholderText(QStringLiteral("/queue/cfx"));
-  Handle = new QLineEdit(Text(s.handle), this);
+  // An untyped handle stays empty: the default, shown greyed, follows the oven's name.
+  Handle = new QLineEdit(s.handleTyped ? Text(s.handle) : QString(), this);
+  if (!s.handleTyped) defaultHandle_ = s.handle;
+  Handle->setPlaceholderText(s.handleTyped ? QStringLiteral("lorn.<имя печи>") : Text(s.handle));
   Heartbeat = new QSpinBox(this);
-  Heartbeat->setRange(0, LongestHeartbeatSeconds);
+  Heartbeat->setRange(0, LongestHeartbeatSeconds);  // IPC-CFX allows 1 s to 5 min
+  Heartbeat->setToolTip(QStringLiteral("От 1 с до 5 мин (300 с), как требует IPC-CFX; 0 — не отправлять"));
   Heartbeat->setSuffix(QStringLiteral(" с"));
   Heartbeat->setSpecialValueText(QStringLiteral("не отправлять"));
   Heartbeat->setValue(s.heartbeatSeconds);
@@ -48,7 +54,7 @@ TFactoryLinkDlg::TFactoryLinkDlg(QWidget* parent, const FactorySettings& s, std:
   form->addRow(QStringLiteral("Пользователь:"), User);
   form->addRow(QStringLiteral("Пароль:"), Password);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { TryAccept(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Enabled);
@@ -66,7 +72,26 @@ TFactoryLinkDlg::TFactoryLinkDlg(QWidget* parent, const FactorySettings& s, std:
 
 void TFactoryLinkDlg::ShowState() {
   const LinkStatusText shown = status_();
-  State->setText(Text(shown.text) + QStringLiteral("\n") + Text(shown.hint));
+  const QString state = Text(shown.text) + QStringLiteral("\n") + Text(shown.hint);
+  State->setText(refusal_.isEmpty() ? state : refusal_ + QStringLiteral("\n") + state);
+}
+
+void TFactoryLinkDlg::TryAccept() {
+  if (const QString problem = Problem(); !problem.isEmpty()) {
+    refusal_ = problem;
+    ShowState();
+    return;
+  }
+  accept();
+}
+
+QString TFactoryLinkDlg::Problem() const {
+  if (Enabled->isChecked() && Broker->text().trimmed().isEmpty())
+    return QStringLiteral("Укажите брокер, например amqp://сервер:5672, или снимите отметку «Отправлять циклы».");
+  const QString broker = Broker->text().trimmed();
+  if (!broker.isEmpty() && !broker.startsWith(QLatin1String("amqp://")) && !broker.startsWith(QLatin1String("amqps://")))
+    return QStringLiteral("Брокер указывается как amqp://сервер:порт или amqps://сервер:порт.");
+  return {};
 }
 
 FactorySettings TFactoryLinkDlg::Settings() const {
@@ -75,6 +100,8 @@ FactorySettings TFactoryLinkDlg::Settings() const {
   s.broker = Std(Broker);
   s.address = Std(Address);
   s.handle = Std(Handle);
+  s.handleTyped = !s.handle.empty();
+  if (!s.handleTyped) s.handle = defaultHandle_;
   s.heartbeatSeconds = Heartbeat->value();
   s.publishDeleted = PublishDeleted->isChecked();
   s.gzip = Gzip->isChecked();

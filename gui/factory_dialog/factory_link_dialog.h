@@ -1,8 +1,10 @@
 #pragma once
 // "Связь с фабрикой": edits the factory link's settings (on/off, broker, address, CFX handle,
 // heartbeat period, whether deleted cycles are sent, gzip, user name and password) and shows the link's
-// state. The caller saves and applies what it returns.
+// state. OK is refused, with a word why, while the link is on without a broker. The caller saves
+// and applies what it returns.
 #include <QDialog>
+#include <QString>
 #include <functional>
 
 #include "factory/publisher/factory_settings.h"
@@ -28,5 +30,10 @@ class TFactoryLinkDlg : public QDialog {
 
  private:
   void ShowState();
+  void TryAccept();
+  // What keeps the settings from being accepted, "" when nothing.
+  QString Problem() const;
   std::function<LinkStatusText()> status_;
+  std::string defaultHandle_;  // the handle of the oven's name, in force while none is typed
+  QString refusal_;
 };

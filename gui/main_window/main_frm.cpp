@@ -127,6 +127,7 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
   Recorder.EndCycle();
   AskPendingQuestions();
   StopReaderAndWait(Reader);
+  factory_->ProgramEnding();
   for (TViewerFrm* viewer : Viewers()) viewer->close();
   event->accept();
 }
@@ -195,7 +196,8 @@ void TMainFrm::ShowGlyph(int glyphIndex) { SpeedButton1->setIcon(lampIcons_[glyp
 
 void TMainFrm::CycleStarted() {
   // The lot was taken for this cycle when its recording began, just before.
-  factory_->CycleStarted(Utf8Text(Utf8Path(Recorder.ReportPath()).filename()), Recorder.CycleStart(), cycleTraceability_);
+  factory_->CycleStarted(Utf8Text(Utf8Path(Recorder.ReportPath()).filename()), Recorder.CycleStart(), cycleTraceability_,
+                         Collector.LastProfile());
   Edit1->setReadOnly(false);
   ShowDescription(QString());
   ClearSelection();

@@ -25,6 +25,8 @@ void TMainFrm::SetUpFactoryLink() {
 
   FactoryPanel = new QLabel(statusBar());
   FactoryPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  // A fixed width, the text elided: the panel never widens the window, whose size is fixed.
+  FactoryPanel->setFixedWidth(FactoryPanel->fontMetrics().horizontalAdvance(QStringLiteral("Фабрика: подключение")) + 12);
   FactoryPanel->hide();
   statusBar()->addPermanentWidget(FactoryPanel);
   auto* poll = new QTimer(this);
@@ -48,7 +50,9 @@ void TMainFrm::ApplyFactorySettings(const FactorySettings& settings) {
 }
 
 void TMainFrm::FactoryItemClick() {
-  TFactoryLinkDlg dialog(this, factory_->Settings(), [this] { return factory_->StatusText(); });
+  // As Param.ini has them now: an untyped handle's default follows the oven's name.
+  TFactoryLinkDlg dialog(this, LoadFactorySettings(Paths.IniPath.toStdString(), CredentialsPath()),
+                         [this] { return factory_->StatusText(); });
   if (dialog.exec() != QDialog::Accepted) return;
   const FactorySettings settings = dialog.Settings();
   if (!SaveFactorySettings(Paths.IniPath.toStdString(), CredentialsPath(), settings))
@@ -61,8 +65,9 @@ void TMainFrm::RefreshFactoryPanel() {
   FactoryPanel->setVisible(factory_->Enabled());
   if (!factory_->Enabled()) return;
   const LinkStatusText shown = factory_->StatusText();
-  FactoryPanel->setText(QString::fromStdString(shown.text));
-  FactoryPanel->setToolTip(QString::fromStdString(shown.hint));
+  FactoryPanel->setText(FactoryPanel->fontMetrics().elidedText(QString::fromStdString(shown.text), Qt::ElideRight,
+                                                                FactoryPanel->contentsRect().width() - 4));
+  FactoryPanel->setToolTip(QString::fromStdString(shown.text + "\n" + shown.hint));
   FactoryPanel->setStatusTip(QString::fromStdString(shown.hint));
   FactoryPanel->setAutoFillBackground(shown.level != LinkStatusLevel::Quiet);
   QPalette palette = FactoryPanel->palette();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "factory/publisher/factory_publisher.h"
 #include "platform/core/private_profile.h"
 #include "gui/main_window/main_frm.h"
 #include "gui/main_window/settings_keys.h"
@@ -40,11 +41,13 @@ void TMainFrm::StartLinkWatch(const QString& portName) {
   linkPortName_ = portName;
   linkWatch_.Start(ReadLinkHealth(), SteadyNow());
   linkTimer_->start();
+  if (factory_) factory_->ReadingSwitched(true);
   RefreshLink();
 }
 
 void TMainFrm::StopLinkWatch() {
   linkTimer_->stop();
+  if (factory_) factory_->ReadingSwitched(false);
   LinkShown.reset();
   QLabel* panel = StatusPanel[0];
   panel->setToolTip({});
@@ -73,6 +76,7 @@ void TMainFrm::RefreshLink() {
   ShowFiguresStale(shown.level != LinkLevel::Good);
   if (LinkShown == shown) return;
   LinkShown = shown;
+  if (factory_) factory_->ControllerAnswering(shown.level == LinkLevel::Good);
 
   QLabel* panel = StatusPanel[0];
   const QString hint = QString::fromStdString(shown.hint);

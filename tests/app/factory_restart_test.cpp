@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-#include "factory/cfx/cfx_messages.h"
+#include "factory/cfx/cfx_station_messages.h"
 #include "quality/record/cycle_record.h"
 #include "quality/record/record_json.h"
 #include "platform/core/system_files.h"
@@ -48,9 +48,11 @@ class FactoryRestart : public ::testing::Test {
     pty.Write(Status(90, false));
     return WaitFor([&] { return reports.entryList({QStringLiteral("*.json")}, QDir::Files).size() == records; });
   }
-  std::size_t Waiting(const LornProgram& program) const {
-    return QDir(program.FilePath(QStringLiteral("cfx-outbox"))).entryList({QStringLiteral("*.json")}, QDir::Files).size();
+  // Messages waiting in the outbox: all of them, or a cycle's work messages only.
+  std::size_t Waiting(const LornProgram& program, const char* pattern = "*.json") const {
+    return QDir(program.FilePath(QStringLiteral("cfx-outbox"))).entryList({QLatin1String(pattern)}, QDir::Files).size();
   }
+  std::size_t WorkWaiting(const LornProgram& program) const { return Waiting(program, "*.cycle.json"); }
 
   bool brokerHalted_ = false;
 };
@@ -75,11 +77,12 @@ TEST_F(FactoryRestart, KilledProgramAndRestartedBrokerLoseNothing) {
   ASSERT_EQ(program.StartReading(), "");
   ASSERT_TRUE(CycleStarts(*pty, reports, 0));
   ASSERT_TRUE(CycleEnds(*pty, reports, 1));
-  // EndpointConnected, OperatorActivated, WorkStarted, UnitsProcessed, WorkCompleted.
-  ASSERT_TRUE(WaitFor([&] { return Waiting(program) == 5; })) << Waiting(program);
+  // OperatorActivated, WorkStarted, UnitsProcessed, WorkCompleted (beside the endpoint's and the
+  // oven's state).
+  ASSERT_TRUE(WaitFor([&] { return WorkWaiting(program) == 4; })) << WorkWaiting(program);
   ASSERT_EQ(::kill(static_cast<pid_t>(program.Pid()), SIGKILL), 0);
   ASSERT_TRUE(program.Process().waitForFinished(30000));
-  EXPECT_EQ(Waiting(program), 5u);
+  EXPECT_EQ(WorkWaiting(program), 4u);
 
   ASSERT_TRUE(broker::Node("resume"));
   brokerHalted_ = false;
@@ -87,17 +90,18 @@ TEST_F(FactoryRestart, KilledProgramAndRestartedBrokerLoseNothing) {
   ASSERT_TRUE(program.LinkPort(pty->SlavePath()));
   ASSERT_EQ(program.StartReading(), "");
   ASSERT_TRUE(WaitFor([&] { return Waiting(program) == 0; }, 90000)) << Waiting(program);
+  const int before = broker::QueueLength(queue);
 
   // The next cycle starts and is told; the broker's node stops before it ends. An empty outbox
   // alone may mean the start's messages are not written yet: the queue holds them once it has
-  // the first run's five, the second start's EndpointConnected, OperatorActivated and WorkStarted.
+  // the start's state change, OperatorActivated (a new run) and WorkStarted beside what it had.
   ASSERT_TRUE(CycleStarts(*pty, reports, 1));
-  ASSERT_TRUE(WaitFor([&] { return broker::QueueLength(queue) >= 8; }, 60000)) << broker::QueueLength(queue);
+  ASSERT_TRUE(WaitFor([&] { return broker::QueueLength(queue) >= before + 3; }, 60000)) << broker::QueueLength(queue);
   ASSERT_TRUE(WaitFor([&] { return Waiting(program) == 0; }, 60000));
   ASSERT_TRUE(broker::Node("halt"));
   brokerHalted_ = true;
   ASSERT_TRUE(CycleEnds(*pty, reports, 2));
-  ASSERT_TRUE(WaitFor([&] { return Waiting(program) == 2; })) << Waiting(program);
+  ASSERT_TRUE(WaitFor([&] { return WorkWaiting(program) == 2; })) << WorkWaiting(program);
   ASSERT_TRUE(broker::Node("resume"));
   brokerHalted_ = false;
   ASSERT_TRUE(WaitFor([&] { return Waiting(program) == 0; }, 90000)) << Waiting(program);
@@ -107,14 +111,15 @@ TEST_F(FactoryRestart, KilledProgramAndRestartedBrokerLoseNothing) {
 
   // What the records give again, and two EndpointConnected, one for each start.
   std::map<std::string, int> expected;
+  OperatorShift operators;
   for (const QString& name : reports.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
     const std::optional<CycleRecord> record = ReadCycleRecord(Utf8Path(reports.filePath(name).toStdString()));
     ASSERT_TRUE(record);
-    for (const CfxMessage& m : CycleMessages({handle, 0}, CycleFactsFromRecord(*record))) expected[m.uniqueId] = 0;
+    for (const CfxMessage& m : CycleMessages({handle, 0}, CycleFactsFromRecord(*record), operators)) expected[m.uniqueId] = 0;
   }
-  ASSERT_EQ(expected.size(), 8u);
+  ASSERT_EQ(expected.size(), 7u);  // the operator activated once, by the first cycle
   bool allCfx = false;
-  const std::vector<broker::Received> got = broker::Consume(queue, 20, 3, &allCfx);
+  const std::vector<broker::Received> got = broker::Consume(queue, 60, 3, &allCfx);
   EXPECT_TRUE(allCfx);
   int connected = 0, duplicates = 0;
   for (const broker::Received& r : got) {
@@ -124,7 +129,13 @@ TEST_F(FactoryRestart, KilledProgramAndRestartedBrokerLoseNothing) {
       continue;
     }
     const std::string id = r.envelope["UniqueID"].toString().toStdString();
-    ASSERT_TRUE(expected.contains(id)) << r.envelope["MessageName"].toString().toStdString();
+    const QString name = r.envelope["MessageName"].toString();
+    // The oven's state, the endpoint's leaving, and the second run's own OperatorActivated are
+    // not a record's.
+    if (!name.startsWith(QLatin1String("CFX.Production.")) ||
+        (name == QLatin1String(OperatorActivatedName) && !expected.contains(id)))
+      continue;
+    ASSERT_TRUE(expected.contains(id)) << name.toStdString();
     duplicates += expected[id]++ > 0;
   }
   EXPECT_EQ(connected, 2);

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 # Reads the messages waiting on a RabbitMQ queue over AMQP 1.0 (Debian's python3-qpid-proton) and
-# checks each is an IPC-CFX message as the IPC-CFX SDK sends one: a UTF-8 JSON envelope in the
-# body (gzip-packed when the content encoding says "gzip", as the SDK reads it), its content type,
-# subject and cfx-* application properties agreeing with the envelope.
+# checks each is an IPC-CFX message as the IPC-CFX SDK sends one: a UTF-8 JSON envelope in one Data
+# section (gzip-packed when the content encoding says "gzip", as the SDK reads it), its content type,
+# subject, reply-to, creation time and cfx-* application properties agreeing with the envelope
+# (cfx-target present, null for a broadcast).
 # Prints one JSON line per message: {"properties", "subject", "contentType", "contentEncoding",
 # "durable", "envelope"};
 # a message that fails a check ends the run with status 1 and the reason.
 #   cfx_consumer.py URL QUEUE COUNT [SECONDS]   stops after COUNT messages, or SECONDS (10) without one
+import datetime
 import gzip
 import json
 import sys
@@ -19,8 +21,10 @@ ENVELOPE_KEYS = {"MessageName", "Version", "TimeStamp", "UniqueID", "Source", "T
 
 def check(message):
     body = message.body
-    if not isinstance(body, (bytes, memoryview)):
-        raise ValueError("body is not binary: %r" % type(body))
+    # A Data section decodes as "inferred" bytes; an amqp-value holding binary is bytes too, but
+    # not inferred, and an AMQP 0-9-1 consumer of RabbitMQ would get it still encoded.
+    if not message.inferred or not isinstance(body, (bytes, memoryview)):
+        raise ValueError("body is not one Data section: %r, inferred %r" % (type(body), message.inferred))
     body = bytes(body)
     # Python's proton gives an unset content encoding as the symbol "None".
     encoding = message.content_encoding
@@ -40,6 +44,13 @@ def check(message):
     for key, value in expected.items():
         if props.get(key) != value:
             raise ValueError("%s is %r, not %r" % (key, props.get(key), value))
+    if "cfx-target" not in props or props["cfx-target"] != envelope["Target"]:
+        raise ValueError("cfx-target %r for Target %r" % (props.get("cfx-target", "absent"), envelope["Target"]))
+    if message.reply_to != envelope["Source"]:
+        raise ValueError("reply-to %r" % message.reply_to)
+    stamp = datetime.datetime.fromisoformat(envelope["TimeStamp"]).timestamp()
+    if not message.creation_time or abs(message.creation_time - stamp) >= 0.002:
+        raise ValueError("creation-time %r for TimeStamp %s" % (message.creation_time, envelope["TimeStamp"]))
     if message.subject != envelope["Source"] + "." + name:
         raise ValueError("subject %r" % message.subject)
     if message.content_type != 'application/json; charset="utf-8"':

@@ -31,12 +31,12 @@ TEST(CfxBackfillTest, RecordsOfTheFolderFromTheDateOnOldestFirst) {
   for (std::string line; std::getline(in, line);) lines.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0]["MessageName"].toString(), "CFX.Production.WorkStarted");
-  EXPECT_EQ(lines[1]["MessageBody"].toObject()["RecipeName"].toString(), "standard Ta=150 ta=60 Tp=217 tp=30 To=50");
+  EXPECT_EQ(lines[0]["MessageBody"].toObject()["RecipeName"].toString(), "standard Ta=150 ta=60 Tp=217 tp=30 To=50");
   // The 15th's cycle first, then the 16th's, with the live link's identifiers.
-  const CfxMessage live = WorkStartedMessage({"lorn.o"}, "2024.03.15 09.30.00", starts[2], "");
+  const CfxMessage live = WorkStartedMessage({"lorn.o"}, CycleStartFacts{"2024.03.15 09.30.00", starts[2]});
   EXPECT_EQ(lines[0]["UniqueID"].toString().toStdString(), live.uniqueId);
   EXPECT_EQ(lines[3]["UniqueID"].toString().toStdString(),
-            WorkStartedMessage({"lorn.o"}, "2024.03.16 08.00.00", starts[0], "").uniqueId);
+            WorkStartedMessage({"lorn.o"}, CycleStartFacts{"2024.03.16 08.00.00", starts[0]}).uniqueId);
 
   EXPECT_FALSE(WriteCfxBackfill(folder / "missing", std::nullopt, {"lorn.o"}, out));
   for (const char* notADate : {"", "15.03.2024", "2024-13-01"})

@@ -33,7 +33,7 @@ TEST(AmqpLinkPublishTest, TheBrokerAcceptsAPlainAndAGzipMessage) {
   auto outbox = std::make_shared<Outbox>(folder / "outbox", 1 << 20);
   for (const bool gzip : {false, true}) {
     SCOPED_TRACE(gzip);
-    const CfxMessage m = WorkStartedMessage({"lorn.publish-once", 300}, "2026.01.01 00.00.0" + std::to_string(gzip), 46000, "B1");
+    const CfxMessage m = WorkStartedMessage({"lorn.publish-once", 300}, CycleStartFacts{"2026.01.01 00.00.0" + std::to_string(gzip), 46000, "", {"B1"}, ""});
     ASSERT_TRUE(outbox->Add(OutboxKind::Cycle, m.json));
     auto link = MakeAmqpLink(outbox, {100ms, 500ms});
     link->Start({url, "/queue/" LORN_PUBLISH_QUEUE, "", "", gzip});

@@ -36,7 +36,7 @@ class AmqpLinkTest : public ::testing::Test {
     std::vector<std::string> ids;
     const CfxEndpoint endpoint{"lorn.test", 300};
     for (int i = first; i < first + count; ++i) {
-      const CfxMessage m = WorkStartedMessage(endpoint, "2026.01.01 00.00." + std::to_string(i), 46000 + i, "B" + std::to_string(i));
+      const CfxMessage m = WorkStartedMessage(endpoint, CycleStartFacts{"2026.01.01 00.00." + std::to_string(i), 46000.0 + i, "", {"B" + std::to_string(i)}, ""});
       EXPECT_TRUE(outbox_->Add(OutboxKind::Cycle, m.json));
       ids.push_back(m.uniqueId);
     }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -11,7 +13,7 @@
 namespace {
 
 TEST(FactoryLinkDialog, ShowsTheSettingsAndReturnsTheEditedOnes) {
-  const FactorySettings given{true, "amqp://mes:5672", "/queue/cfx", "lorn.oven-1", 60, true, "oven1", " pass ", false};
+  const FactorySettings given{true, "amqp://mes:5672", "/queue/cfx", "lorn.oven-1", true, 60, true, "oven1", " pass ", false};
   TFactoryLinkDlg dialog(nullptr, given, [] { return LinkStatusText{"Фабрика: связь есть", "Брокер принимает сообщения"}; });
   EXPECT_EQ(dialog.Settings(), given);
   EXPECT_TRUE(dialog.State->text().startsWith(QStringLiteral("Фабрика: связь есть")));
@@ -26,6 +28,27 @@ TEST(FactoryLinkDialog, ShowsTheSettingsAndReturnsTheEditedOnes) {
   edited.heartbeatSeconds = 0;
   edited.address = "/queue/ovens";
   EXPECT_EQ(dialog.Settings(), edited);
+  dialog.Heartbeat->setValue(86400);  // beyond what the standard allows: held at 5 min
+  EXPECT_EQ(dialog.Settings().heartbeatSeconds, 300);
+}
+
+TEST(FactoryLinkDialog, RefusesToSwitchOnWithoutABroker) {
+  FactorySettings given;
+  given.handle = "lorn.Печь_1";  // the default of the oven's name, not typed
+  TFactoryLinkDlg dialog(nullptr, given, [] { return LinkStatusText{"Фабрика: выключено", ""}; });
+  EXPECT_TRUE(dialog.Handle->text().isEmpty());
+  EXPECT_EQ(dialog.Handle->placeholderText(), QStringLiteral("lorn.Печь_1"));
+  EXPECT_FALSE(dialog.Settings().handleTyped);
+  EXPECT_EQ(dialog.Settings().handle, "lorn.Печь_1");
+  dialog.Enabled->setChecked(true);
+  dialog.show();
+  QMetaObject::invokeMethod(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), "click");
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(dialog.State->text().startsWith(QStringLiteral("Укажите брокер"))) << dialog.State->text().toStdString();
+  dialog.Broker->setText(QStringLiteral("amqp://mes:5672"));
+  dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "factory/publisher/factory_publisher.h"
 #include "factory/publisher/link_status_text.h"
+#include "factory/cfx/cfx_station_messages.h"
 #include "factory/amqp_link/amqp_link.h"
 #include "platform/core/private_profile.h"
 #include "tests/quality/analysis/synthetic_curves.h"
@@ -43,7 +44,7 @@ TEST_F(FactoryTest, SettingsDefaultsAndRoundTripWithThePasswordKeptApart) {
   EXPECT_TRUE(defaults.publishDeleted);
   EXPECT_FALSE(defaults.gzip);
 
-  FactorySettings s{true, "amqp://mes:5672", "/queue/cfx", "lorn.oven-1", 0, false, "oven1", "s3cret pass", true};
+  FactorySettings s{true, "amqp://mes:5672", "/queue/cfx", "lorn.oven-1", true, 0, false, "oven1", "s3cret pass", true};
   ASSERT_TRUE(SaveFactorySettings(Ini(), Credentials(), s));
   EXPECT_EQ(LoadFactorySettings(Ini(), Credentials(), "x"), s);
   const std::string ini = Slurp(Ini());
@@ -64,15 +65,26 @@ TEST_F(FactoryTest, SettingsDefaultsAndRoundTripWithThePasswordKeptApart) {
   EXPECT_EQ(LoadFactorySettings(Ini(), Credentials(), "x").password, "");
 }
 
+TEST_F(FactoryTest, AnUntypedHandleFollowsTheOvensName) {
+  FactorySettings s = LoadFactorySettings(Ini(), Credentials(), "Печь 1");
+  EXPECT_FALSE(s.handleTyped);
+  s.enabled = true;
+  ASSERT_TRUE(SaveFactorySettings(Ini(), Credentials(), s));
+  EXPECT_EQ(GetPrivateProfileString(Ini(), FactorySection, FactoryHandleKey, "?"), "");
+  EXPECT_EQ(LoadFactorySettings(Ini(), Credentials(), "Печь 2").handle, "lorn.Печь_2");
+}
+
+// Odd values read as their defaults; a heartbeat period beyond what the standard allows as the
+// nearest allowed one.
 TEST_F(FactoryTest, OddValuesFromScriptsReadAsTheirDefaults) {
   struct Case {
     const char *enabled, *heartbeat;
     bool on;
     int seconds;
   };
-  for (const Case& c : {Case{"1", "60", true, 60}, Case{"yes", "-5", false, 300}, Case{"0", "1e3", false, 300},
-                        Case{"on", "", false, 300}, Case{"1", "0", true, 0}, Case{"1", "86400", true, 86400},
-                        Case{"1", "4000000", true, 300}}) {
+  for (const Case& c : {Case{"1", "60", true, 60}, Case{"yes", "-5", false, 0}, Case{"0", "1e3", false, 300},
+                        Case{"on", "", false, 300}, Case{"1", "0", true, 0}, Case{"1", "86400", true, 300},
+                        Case{"1", "300", true, 300}, Case{"1", "99999999999999999999", true, 300}}) {
     WritePrivateProfileString(Ini(), FactorySection, FactoryEnabledKey, c.enabled);
     WritePrivateProfileString(Ini(), FactorySection, FactoryHeartbeatKey, c.heartbeat);
     const FactorySettings s = LoadFactorySettings(Ini(), Credentials(), "o");
@@ -87,7 +99,7 @@ class PublisherTest : public FactoryTest {
     return FactoryPublisher(folder_ / "outbox", [](std::shared_ptr<Outbox> o) { return MakeAmqpLink(o); },
                             [] { return 45366.5; });
   }
-  FactorySettings Enabled() const { return {true, "amqp://127.0.0.1:9", "/queue/x", "lorn.t", 300, true, "", ""}; }
+  FactorySettings Enabled() const { return {true, "amqp://127.0.0.1:9", "/queue/x", "lorn.t", true, 300, true, "", ""}; }
   std::vector<QJsonObject> Envelopes() const {
     std::vector<QJsonObject> envelopes;
     Outbox outbox(folder_ / "outbox", OutboxBound);
@@ -109,7 +121,7 @@ class PublisherTest : public FactoryTest {
 TEST_F(PublisherTest, OffWritesNothing) {
   FactoryPublisher publisher = MakePublisher();
   publisher.Apply(FactorySettings{});
-  publisher.CycleStarted("a.xls", 1, {});
+  publisher.CycleStarted("a.xls", 1, {}, std::nullopt);
   publisher.CycleRecorded(Record("a.xls"));
   publisher.Heartbeat();
   EXPECT_FALSE(fs::exists(folder_ / "outbox"));
@@ -120,46 +132,56 @@ TEST_F(PublisherTest, ACycleAndAHeartbeatInTheOrderTheyHappen) {
   FactoryPublisher publisher = MakePublisher();
   publisher.Apply(Enabled());
   publisher.Apply(Enabled());  // the same settings again: no new start, no second notice
-  publisher.CycleStarted("2024.03.15 14.05.09.xls", 45366.5, Traceability{"", "", "", "", {"SN-1", "SN-2"}});
+  publisher.CycleStarted("2024.03.15 14.05.09.xls", 45366.5, Traceability{"", "", "", "", {"SN-1", "SN-2"}},
+                         StandardProfile());
   publisher.Heartbeat();
   publisher.CycleRecorded(Record("2024.03.15 14.05.09.xls"));
-  EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, WorkStartedName, HeartbeatName,
-                                                UnitsProcessedName, WorkCompletedName}));
-  EXPECT_EQ(publisher.Status().waiting, 5u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, StationStateChangedName, WorkStartedName,
+                                                HeartbeatName, UnitsProcessedName, WorkCompletedName}));
+  EXPECT_EQ(publisher.Status().waiting, 6u);
   EXPECT_EQ(publisher.HeartbeatMilliseconds(), 300000);
   // The start, told before the record exists, and the end belong to one transaction.
   const std::vector<QJsonObject> sent = Envelopes();
-  const QString transaction = sent[1]["MessageBody"].toObject().value("TransactionID").toString();
+  const QString transaction = sent[2]["MessageBody"].toObject().value("TransactionID").toString();
   EXPECT_FALSE(transaction.isEmpty());
-  EXPECT_EQ(sent[1]["MessageBody"].toObject().value("PrimaryIdentifier").toString(), "SN-1");
-  EXPECT_EQ(sent[3]["MessageBody"].toObject().value("TransactionId").toString(), transaction);
+  EXPECT_EQ(sent[2]["MessageBody"].toObject().value("PrimaryIdentifier").toString(), "SN-1");
+  EXPECT_EQ(sent[4]["MessageBody"].toObject().value("TransactionId").toString(), transaction);
+  // Reading is off: the heartbeat does not claim to know the faults.
+  EXPECT_TRUE(sent[3]["MessageBody"].toObject().value("ActiveFaults").isNull());
   EXPECT_NE(publisher.Status().phase, LinkPhase::Off);
 
   FactorySettings quiet = Enabled();
   quiet.heartbeatSeconds = 0;
   publisher.Apply(quiet);  // changed: restarted, announced again
   publisher.Heartbeat();
-  EXPECT_EQ(Names().size(), 6u);
+  EXPECT_EQ(Names().size(), 8u);
   EXPECT_EQ(publisher.HeartbeatMilliseconds(), 0);
-  EXPECT_EQ(Names().back(), EndpointConnectedName);
+  EXPECT_EQ(Names()[6], EndpointConnectedName);
 }
 
 TEST_F(PublisherTest, TheLotsOperatorIsAnnouncedBeforeTheWorkWithTheBackfillsIdentifiers) {
   FactoryPublisher publisher = MakePublisher();
   publisher.Apply(Enabled());
   const Traceability lot{"Печь 2", "ПУ-12", "0457", "Петров", {}};
-  publisher.CycleStarted("2024.03.15 14.05.09.xls", 45366.5, lot);
-  EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, OperatorActivatedName, WorkStartedName}));
-  const QJsonObject person = Envelopes()[1]["MessageBody"].toObject()["Operator"].toObject();
+  publisher.CycleStarted("2024.03.15 14.05.09.xls", 45366.5, lot, StandardProfile());
+  EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, StationStateChangedName, OperatorActivatedName,
+                                                WorkStartedName}));
+  const QJsonObject person = Envelopes()[2]["MessageBody"].toObject()["Operator"].toObject();
   EXPECT_EQ(person["OperatorIdentifier"].toString(), "Петров");
   EXPECT_EQ(person["ActorType"].toString(), "Human");
 
   CycleRecord record = Record("2024.03.15 14.05.09.xls");
   record.traceability = lot;
-  const std::vector<CfxMessage> backfill = CycleMessages({"lorn.t", 300}, CycleFactsFromRecord(record));
+  publisher.CycleRecorded(record);
+  OperatorShift operators;
+  const std::vector<CfxMessage> backfill = CycleMessages({"lorn.t", 300}, CycleFactsFromRecord(record), operators);
   ASSERT_EQ(backfill.size(), 4u);
-  EXPECT_EQ(Envelopes()[1]["UniqueID"].toString().toStdString(), backfill[0].uniqueId);
-  EXPECT_EQ(Envelopes()[2]["UniqueID"].toString().toStdString(), backfill[1].uniqueId);
+  const std::vector<QJsonObject> sent = Envelopes();
+  ASSERT_EQ(sent.size(), 6u);
+  for (std::size_t i = 0; i < backfill.size(); ++i) {  // byte for byte
+    Outbox outbox(folder_ / "outbox", OutboxBound);
+    EXPECT_EQ(Slurp(folder_ / "outbox" / outbox.Waiting()[i + 2].name), backfill[i].json) << backfill[i].name;
+  }
 }
 
 TEST_F(PublisherTest, DeletedCyclesHeldForTheAnswerWhenNotToBeSent) {
@@ -167,14 +189,35 @@ TEST_F(PublisherTest, DeletedCyclesHeldForTheAnswerWhenNotToBeSent) {
   FactorySettings s = Enabled();
   s.publishDeleted = false;
   publisher.Apply(s);
+  publisher.CycleStarted("a.xls", 45366.5, {}, std::nullopt);
   publisher.CycleRecorded(Record("a.xls"));
   publisher.CycleAnswered("a.xls", false);
-  EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName}));
+  // The discarded cycle's transaction is closed.
+  EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, StationStateChangedName, WorkStartedName, WorkCompletedName}));
+  EXPECT_EQ(Envelopes()[3]["MessageBody"].toObject()["Result"].toString(), "Aborted");
+  EXPECT_EQ(Envelopes()[3]["MessageBody"].toObject()["TransactionID"], Envelopes()[2]["MessageBody"].toObject()["TransactionID"]);
+  publisher.CycleStarted("b.xls", 45366.6, {}, std::nullopt);
   publisher.CycleRecorded(Record("b.xls"));
   publisher.CycleAnswered("a.xls", true);  // not the one held
-  EXPECT_EQ(Names().size(), 1u);
+  EXPECT_EQ(Names().size(), 5u);
   publisher.CycleAnswered("b.xls", true);
-  EXPECT_EQ(Names(), (std::vector<std::string>{EndpointConnectedName, UnitsProcessedName, WorkCompletedName}));
+  EXPECT_EQ(Names().size(), 7u);
+  EXPECT_EQ(Names()[5], UnitsProcessedName);
+  // One left unanswered when the next starts, or when the program ends, is closed as aborted.
+  publisher.CycleStarted("c.xls", 45366.7, {}, std::nullopt);
+  publisher.CycleRecorded(Record("c.xls"));
+  publisher.CycleStarted("d.xls", 45366.8, {}, std::nullopt);
+  publisher.ProgramEnding();
+  const std::vector<QJsonObject> sent = Envelopes();
+  ASSERT_EQ(sent.size(), 13u);
+  EXPECT_EQ(Names()[8], WorkCompletedName);  // c's, before d's start
+  EXPECT_EQ(sent[8]["MessageBody"].toObject()["TransactionID"], sent[7]["MessageBody"].toObject()["TransactionID"]);
+  EXPECT_EQ(sent[10]["MessageBody"].toObject()["Result"].toString(), "Aborted");
+  EXPECT_EQ(sent[10]["MessageBody"].toObject()["TransactionID"], sent[9]["MessageBody"].toObject()["TransactionID"]);
+  EXPECT_EQ(Names()[11], StationStateChangedName);  // to shutdown
+  EXPECT_EQ(sent[11]["MessageBody"].toObject()["NewState"].toString(), "6500");
+  EXPECT_EQ(Names().back(), EndpointShuttingDownName);
+  EXPECT_EQ(publisher.Status().phase, LinkPhase::Off);
 }
 
 TEST_F(PublisherTest, AnOutboxThatCannotBeWrittenShowsInTheState) {
@@ -192,6 +235,11 @@ TEST_F(PublisherTest, StatusInWords) {
   EXPECT_EQ(refused.text, "Фабрика: отказ, ждут 3");
   EXPECT_NE(refused.hint.find("amqp:unauthorized-access: no"), std::string::npos);
   EXPECT_EQ(refused.level, LinkStatusLevel::Fault);
+  EXPECT_NE(refused.hint.find("брокер не принял имя пользователя или пароль"), std::string::npos);
+  const LinkStatusText down =
+      DescribeLinkStatus({LinkPhase::Connecting, "proton:io: Connection refused - disconnected localhost:5672", 0, 0}, false);
+  EXPECT_EQ(down.hint, "Подключение к брокеру: брокер не принимает соединения (не запущен или другой порт) "
+                       "(proton:io: Connection refused - disconnected localhost:5672)");
   EXPECT_EQ(DescribeLinkStatus({LinkPhase::Connected, "", 0, 0}, false).level, LinkStatusLevel::Quiet);
   const LinkStatusText dropped = DescribeLinkStatus({LinkPhase::Connected, "", 0, 2}, true);
   EXPECT_EQ(dropped.level, LinkStatusLevel::Fault);

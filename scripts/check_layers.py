@@ -31,7 +31,11 @@ LIBRARIES = [
     ("gui/judgement_view", (7, 1)), ("gui/lot_dialog", (7, 1)), ("gui/window_dialog", (7, 1)),
     ("gui/reports_dialog", (7, 1)), ("gui/reference_dialog", (7, 1)), ("gui/factory_dialog", (7, 1)),
     ("gui/analysis_dialog", (7, 2)), ("gui/spc_window", (7, 2)),
-    ("gui/report_commands", (7, 3)), ("gui/viewer", (7, 4)), ("gui/main_window", (7, 5)),
+    ("gui/cycle_observer", (7, 0)),
+    ("gui/report_commands", (7, 3)), ("gui/viewer", (7, 4)),
+    ("gui/quality_items", (7, 4)), ("gui/statistics_item", (7, 4)), ("gui/reference_item", (7, 4)),
+    ("gui/factory_link_item", (7, 4)), ("gui/storage_notices", (7, 4)),
+    ("gui/main_window", (7, 5)),
 ]
 LAYER_FOLDERS = {"platform", "controller", "recording", "quality", "output", "factory", "archive", "gui"}
 WIDGET_FREE_EXEMPT = ("gui/", "platform/linux/", "platform/windows/", "platform/qt/")

@@ -16,11 +16,17 @@
 #include "controller/device/packets.h"
 #include "platform/core/private_profile.h"
 #include "platform/qt/message_boxes.h"
+#include "gui/chart_panel/chart_panel.h"
 #include "gui/chart_panel/panel_labels.h"
 #include "gui/chart_panel/pictures.h"
 #include "gui/main_window/settings_keys.h"
+#include "gui/factory_link_item/factory_link_item.h"
+#include "gui/quality_items/quality_items.h"
+#include "gui/reference_item/reference_item.h"
+#include "gui/statistics_item/statistics_item.h"
+#include "gui/storage_notices/storage_notices.h"
+#include "factory/publisher/factory_settings.h"
 #include "gui/viewer/tviewerfrm.h"
-#include "factory/publisher/factory_publisher.h"
 #include "platform/core/system_files.h"
 
 TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
@@ -39,9 +45,8 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   CreateAnalysisMenu();
   CreateControls();
   CreateStatusBar();
-  CreateQualityItems();
   SetUpChart();
-  CreateReferenceItem();
+  MakeCapabilities();
   // The client area below the menu bar is 792 x 573 pixels, centred on the desktop.
   resize(792, 573 + menuBar()->sizeHint().height());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -61,7 +66,6 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   ChooseSavedPort();
   ApplyInterfaceLevel();
   SetUpLinkWatch();
-  SetUpFactoryLink();
 
   for (int i : {8, 12, 13, 14, 15, 16, 17, 18}) Label[i]->clear();
   StatusPanel[2]->clear();
@@ -75,6 +79,27 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
     services_.hid->StartNotifications(
         [this](HidChange change, const std::string& path) { DeviceChange(change, path); });
   }
+}
+
+void TMainFrm::MakeCapabilities() {
+  windowParts_.reset(new WindowParts{
+      *this, *QualityMenu, *StatusPanel[3], *services_.boxes, Paths.IniPath.toStdString(),
+      Utf8Path(Paths.DataDir.toStdString()), Utf8Path(Paths.ReportDir.toStdString()),
+      services_.credentialsPath.empty() ? DefaultCredentialsPath() : services_.credentialsPath, services_.clock,
+      Recorder, Collector, cycleTraceability_, showingReport_, loadedReportPath_, loadedRecord_, lastReportPath_,
+      AnalysisFrm, [this] { RefreshAnalysis(); },
+      [this](const std::vector<CurvePoint>* curve) { chartPanel_->SetReferenceCurve(curve); },
+      [this](const std::filesystem::path& folder, const std::string& name) { OpenStoredReport(folder, name); },
+      [this] {
+        for (const auto& capability : capabilities_) capability->InForceChanged();
+      }});
+  const WindowParts& context = *windowParts_;
+  // In the order of their items in the menu "Качество" and their panels in the status bar.
+  capabilities_.push_back(std::make_unique<QualityItems>(context));
+  capabilities_.push_back(std::make_unique<CycleStatisticsItem>(context));
+  capabilities_.push_back(std::make_unique<ReferenceItem>(context));
+  capabilities_.push_back(std::make_unique<FactoryLinkItem>(context));
+  capabilities_.push_back(std::make_unique<StorageNotices>(context));
 }
 
 TMainFrm::~TMainFrm() {
@@ -127,7 +152,7 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
   Recorder.EndCycle();
   AskPendingQuestions();
   StopReaderAndWait(Reader);
-  factory_->ProgramEnding();
+  for (const auto& capability : capabilities_) capability->ProgramEnding();
   for (TViewerFrm* viewer : Viewers()) viewer->close();
   event->accept();
 }
@@ -177,7 +202,7 @@ void TMainFrm::AppendSample(const COMTread& reader) {
   Recorder.AppendSample({reader.Elapsed, reader.TrValue, reader.TiValue, reader.TeValue});
   Collector.AddSample(reader.ArrivalMs, reader.TrValue, reader.TiValue, reader.TeValue, Recorder.CurrentStage());
   SampleAppended();
-  FollowReferenceAlignment();
+  for (const auto& capability : capabilities_) capability->SampleArrived();
   RefreshAnalysisSoon();
 }
 
@@ -195,9 +220,8 @@ void TMainFrm::ShowLidOpen(bool open) {
 void TMainFrm::ShowGlyph(int glyphIndex) { SpeedButton1->setIcon(lampIcons_[glyphIndex]); }
 
 void TMainFrm::CycleStarted() {
-  // The lot was taken for this cycle when its recording began, just before.
-  factory_->CycleStarted(Utf8Text(Utf8Path(Recorder.ReportPath()).filename()), Recorder.CycleStart(), cycleTraceability_,
-                         Collector.LastProfile());
+  const std::string reportName = Utf8Text(Utf8Path(Recorder.ReportPath()).filename());
+  for (const auto& capability : capabilities_) capability->CycleStarted(reportName);
   Edit1->setReadOnly(false);
   ShowDescription(QString());
   ClearSelection();
@@ -228,7 +252,7 @@ void TMainFrm::AskPendingQuestions() {
   while (const auto question = Recorder.NextQuestion()) {
     const bool kept = AskKeepReport(question->path);
     Recorder.AnswerQuestion(question->id, kept);
-    factory_->CycleAnswered(Utf8Text(Utf8Path(question->path).filename()), kept);
+    for (const auto& capability : capabilities_) capability->CycleAnswered(question->path, kept);
   }
   askingQuestions_ = false;
 }

@@ -19,7 +19,6 @@
 #include "controller/reader/comtread.h"
 #include "controller/reader/link_state.h"
 #include "output/export/export_names.h"
-#include "quality/golden/reference_in_force.h"
 #include "platform/hid/hid_backend.h"
 #include "quality/record/cycle_record.h"
 #include "gui/report_commands/report_commands.h"
@@ -27,6 +26,7 @@
 #include "quality/analysis/thermal_profile.h"
 #include "output/chart/chart_state.h"
 #include "output/panel_texts/link_watch.h"
+#include "gui/cycle_observer/cycle_observer.h"
 
 class QAction;
 class QActionGroup;
@@ -42,12 +42,9 @@ class PaintBox;
 class TOpnRep;
 class TAnalysisFrm;
 class TViewerFrm;
-class TCycleStatisticsFrm;
 class Canvas;
 class TemperatureChartPanel;
-class FactoryPublisher;
 struct StorageNotice;
-struct FactorySettings;
 struct ProfilePanel;
 
 // What the window uses of the system; tests put their own in.
@@ -88,7 +85,6 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void SavePngClick();
   void SaveCsvClick();
   void AnalysisItemClick();
-  void FactoryItemClick();
   void ShowInstance();
   // The system ends the program (a signal, a logout, the console closed): the cycle being recorded
   // ends as if the controller had ended it, every report is kept (nobody is there to answer), the
@@ -128,11 +124,6 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   QAction *NSavePdf = nullptr, *NSavePng = nullptr, *NSaveCsv = nullptr;
   QAction *AnalysisItem = nullptr, *ProfileLinesItem = nullptr;
   TAnalysisFrm* AnalysisFrm = nullptr;  // the analysis window, made on first use
-  QAction* StatisticsItem = nullptr;              // "Качество" → "Статистика циклов…"
-  TCycleStatisticsFrm* StatisticsFrm = nullptr;  // the statistics window, made on first use
-  QAction* FactoryItem = nullptr;
-  QLabel* FactoryPanel = nullptr;       // the factory link's state; shown while the link is on
-  std::unique_ptr<FactoryPublisher> factory_;
   QActionGroup* PortGroup = nullptr;
 
  protected:
@@ -160,8 +151,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ReportWriteFailing(const std::string& reportPath, bool failing) override;
   void ReportIncomplete(const std::string& reportPath, const std::string& restPath) override;
 
-  // Where the report's files go when their disk refuses them: the operator is told in status
-  // panel 3 and, when the notice asks for one, in a box that does not stop the reading.
+  // Where the report's files go when their disk refuses them: the capabilities tell the operator.
   void TellAboutReport(const StorageNotice& notice);
   // The record beside the report, else in the fallback folder; the operator is told when it is not beside.
   void KeepRecord(const std::string& reportPath, const CycleRecord& record);
@@ -194,32 +184,9 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void ShowLiveProfilePanel();  // the last live profile again, after a record's
   void CycleCollecting(bool recording);
 
-  // The factory link.
-  void SetUpFactoryLink();
-  void ApplyFactorySettings(const FactorySettings& settings);
-  void RefreshFactoryPanel();
-  std::filesystem::path CredentialsPath() const;
-  // Quality: process windows, the lot in force and its place in each cycle's record.
-  void CreateQualityItems();
-  void ProcessWindowItemClick();
-  void LotItemClick();
-  void CreateStatisticsItem();
-  void StatisticsItemClick();
-  void ShowLotInStatusBar(const Traceability& values);
-  void TakeCycleTraceability();                   // at a cycle's start
-  void AddQualityToRecord(CycleRecord& record) const;  // at its end
-  void RefreshQuality();   // the analysis window's process-window part for the live cycle
-  void CorrectLoadedLot();  // rewrites the loaded report's record with a corrected lot
-  std::filesystem::path DataFolderPath() const;
-  // The reference run: the one in force for the product (else the process window), its curve under
-  // the chart's curves, and the cycle's deviation from it in the analysis and the record.
-  void CreateReferenceItem();
-  void ReferenceItemClick(const std::filesystem::path& proposedReport);
-  void ReloadReference();  // at start, at a cycle's start, after the quality dialogs
-  void RefreshReferenceCurve();  // the curve for what the chart shows
-  void FollowReferenceAlignment();  // a live sample: the alignment at the soak band's bottom may be known now
-  std::optional<ReferenceComparison> LiveReferenceComparison() const;
-  void RefreshReferenceView();  // the analysis window's part
+  // The capabilities (quality, statistics, reference run, factory link, storage notices): made
+  // once, each told of the cycle's life in the order made.
+  void MakeCapabilities();
 
   // Link indication in status panel 0 while reading is on.
   void SetUpLinkWatch();
@@ -271,15 +238,10 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   bool showingReport_ = false;               // Samples holds a loaded report, not the last cycle
   std::optional<CycleRecord> loadedRecord_;  // that report's record, when it has a readable one
   bool panelShowsRecord_ = false;            // the profile panel shows a loaded record's profile
-  QTimer* heartbeatTimer_ = nullptr;
   Traceability cycleTraceability_;           // the lot in force when the current cycle started
   std::filesystem::path loadedReportPath_;   // the loaded report, while showingReport_
-  QLabel* lotStatus_ = nullptr;              // the lot in force, at the status bar's right end
-  ReferenceInForce reference_;               // the reference run in force and why none is, read when it may change
-  ReferenceSettings referenceSettings_;
-  std::string referenceProblemTold_;         // the operator is told once of a reference that cannot be used
-  std::vector<CurvePoint> referenceCurve_;   // drawn under the chart's curves; on the cycle's clock
-  bool referenceAligned_ = false;            // referenceCurve_ has its shift (not the start's stand-in)
   std::filesystem::path lastReportPath_;     // the last cycle's kept report, offered as a reference
   std::optional<CycleRecord> lastRecord_;    // that cycle's record, wherever it was kept
+  std::unique_ptr<WindowParts> windowParts_;  // what the capabilities use of the window
+  std::vector<std::unique_ptr<CycleObserver>> capabilities_;  // last: they go before the state they read
 };

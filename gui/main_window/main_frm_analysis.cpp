@@ -13,7 +13,6 @@
 #include "recording/cycle/time_text.h"
 #include "platform/core/private_profile.h"
 #include "platform/core/system_files.h"
-#include "factory/publisher/factory_publisher.h"
 #include "quality/record/cycle_record.h"
 #include "gui/report_commands/opened_report.h"
 #include "recording/reports/report_names.h"
@@ -49,9 +48,7 @@ void TMainFrm::AnalysisItemClick() {
   analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
   if (!AnalysisFrm) {
     AnalysisFrm = new TAnalysisFrm(this);
-    connect(AnalysisFrm->QualityView, &WindowJudgementView::CorrectLotClicked, this, [this] { CorrectLoadedLot(); });
-    connect(AnalysisFrm, &TAnalysisFrm::markReferenceClicked, this,
-            [this] { ReferenceItemClick(showingReport_ ? loadedReportPath_ : lastReportPath_); });
+    for (const auto& capability : capabilities_) capability->AnalysisWindowMade(*AnalysisFrm);
   }
   AnalysisFrm->show();
   AnalysisFrm->raise();
@@ -69,7 +66,7 @@ void TMainFrm::RefreshAnalysis() {
   if (!AnalysisFrm || !AnalysisFrm->isVisible()) return;
   if (showingReport_) {
     ShowReportAnalysis(*AnalysisFrm, Recorder.CycleStamp(), CurrentAnalysis(), loadedRecord_);
-    RefreshReferenceView();  // with the button that marks it
+    for (const auto& capability : capabilities_) capability->ShowInAnalysis(*AnalysisFrm);  // the reference's button marks it
     return;
   }
   QString subject;
@@ -83,15 +80,13 @@ void TMainFrm::RefreshAnalysis() {
   // The notes on what the analysis rests on, under the subject on lines of their own.
   for (const std::string& note : StoredAnalysisNotes(analysis)) subject += QLatin1Char('\n') + QString::fromStdString(note);
   AnalysisFrm->ShowAnalysis(subject, analysis.analysis);
-  RefreshQuality();
-  RefreshReferenceView();
+  for (const auto& capability : capabilities_) capability->ShowInAnalysis(*AnalysisFrm);
 }
 
 StoredCycleAnalysis TMainFrm::CurrentAnalysis() const {
   if (!showingReport_) {
     CycleAnalysis live = AnalyseCycle(Collector.Data(), analysisSettings_);
-    if (const std::optional<ReferenceComparison> reference = LiveReferenceComparison())
-      AddDeviationCheck(live, *reference, Collector.Data().running);
+    for (const auto& capability : capabilities_) capability->AddToAnalysis(live, Collector.Data().running);
     return {std::move(live), std::nullopt, AnalysisBasis::ExactTimes, {}};
   }
   const std::optional<RecordedCycle> recorded =
@@ -122,18 +117,16 @@ void TMainFrm::ReportFinished(const std::string& reportPath) {
   Collector.EndCycle();
   const CycleData& data = Collector.Data();
   CycleAnalysis analysis = AnalyseCycle(data, LoadAnalysisSettings(Paths.IniPath.toStdString()));
-  const std::optional<ReferenceComparison> reference = LiveReferenceComparison();
-  if (reference) AddDeviationCheck(analysis, *reference, false);
+  for (const auto& capability : capabilities_) capability->AddToAnalysis(analysis, false);
   const std::filesystem::path path = Utf8Path(reportPath);
   lastReportPath_ = path;
   CycleRecord record = MakeCycleRecord(data, analysis, LinkSource(), Utf8Text(path.filename()), Recorder.CycleStart(),
                                        services_.clock());
-  AddQualityToRecord(record);
-  record.reference = reference;
+  for (const auto& capability : capabilities_) capability->AddToRecord(record);
   record.interrupted = cycleInterrupted_;
   KeepRecord(reportPath, record);
   lastRecord_ = record;
-  factory_->CycleRecorded(record);
+  for (const auto& capability : capabilities_) capability->CycleEnded(path, record);
 }
 
 void TMainFrm::ReportDiscarded(const std::string& reportPath) {
@@ -157,7 +150,7 @@ void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {
     ShowLiveProfilePanel();  // not an earlier report's profile
     Label[8]->clear();
   }
-  RefreshReferenceCurve();
+  for (const auto& capability : capabilities_) capability->ReportShown();
   RefreshAnalysis();
 }
 
@@ -173,9 +166,7 @@ void TMainFrm::CycleCollecting(bool recording) {
     showingReport_ = false;
     loadedRecord_.reset();
     ShowLiveProfilePanel();
-    Collector.StartCycle();
-    TakeCycleTraceability();
-    ReloadReference();  // the cycle's product may have another reference
+    Collector.StartCycle();  // the capabilities are told once the report is open (CycleStarted)
   } else {
     // Shown after the end-of-cycle question has been put, never before it.
     Collector.EndCycle();

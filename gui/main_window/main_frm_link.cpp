@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "factory/publisher/factory_publisher.h"
 #include "platform/core/private_profile.h"
 #include "gui/main_window/main_frm.h"
 #include "gui/main_window/settings_keys.h"
@@ -41,13 +40,13 @@ void TMainFrm::StartLinkWatch(const QString& portName) {
   linkPortName_ = portName;
   linkWatch_.Start(ReadLinkHealth(), SteadyNow());
   linkTimer_->start();
-  if (factory_) factory_->ReadingSwitched(true);
+  for (const auto& capability : capabilities_) capability->ReadingSwitched(true);
   RefreshLink();
 }
 
 void TMainFrm::StopLinkWatch() {
   linkTimer_->stop();
-  if (factory_) factory_->ReadingSwitched(false);
+  for (const auto& capability : capabilities_) capability->ReadingSwitched(false);
   LinkShown.reset();
   QLabel* panel = StatusPanel[0];
   panel->setToolTip({});
@@ -76,7 +75,7 @@ void TMainFrm::RefreshLink() {
   ShowFiguresStale(shown.level != LinkLevel::Good);
   if (LinkShown == shown) return;
   LinkShown = shown;
-  if (factory_) factory_->ControllerAnswering(shown.level == LinkLevel::Good);
+  for (const auto& capability : capabilities_) capability->ControllerAnswering(shown.level == LinkLevel::Good);
 
   QLabel* panel = StatusPanel[0];
   const QString hint = QString::fromStdString(shown.hint);

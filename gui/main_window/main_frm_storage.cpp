@@ -1,21 +1,13 @@
-// Where a cycle's files go when their folder or disk refuses them, and what the operator is told:
-// the report goes on in the fallback folder or in memory, and the reading never waits for a box.
-#include <QLabel>
-
+// Where a cycle's files go when their folder or disk refuses them: the recorder's notices passed on
+// to the capabilities (which tell the operator), and each record kept beside its report, else in
+// the fallback folder.
 #include "recording/cycle/storage_notices.h"
-#include "platform/qt/message_boxes.h"
 #include "platform/core/system_files.h"
 #include "quality/record/durable_record.h"
 #include "gui/main_window/main_frm.h"
 
-namespace {
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
-}  // namespace
-
 void TMainFrm::TellAboutReport(const StorageNotice& notice) {
-  const QString text = Text(notice.text);
-  StatusPanel[3]->setText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-  if (notice.box) services_.boxes->Notify(this, MessageBoxes::Icon::Warning, QStringLiteral("Запись отчета"), text);
+  for (const auto& capability : capabilities_) capability->StorageTrouble(notice);
 }
 
 void TMainFrm::ReportFolderRefused(const std::string& folder, const std::string& fallbackPath) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "gui/factory_link_item/factory_link_item.h"
 #include "quality/qc/traceability.h"
 #include "quality/record/cycle_record.h"
 #include "quality/record/record_json.h"
@@ -32,7 +33,8 @@ class FactoryWindowTest : public SerialWindowTest {
     now = start + 3 * OneSecond;
     Status(0x00, 100, 100, 100);
   }
-  QString FactoryText() const { return frm->FactoryPanel->text(); }
+  QLabel* FactoryPanel() const { return frm->findChild<FactoryLinkItem*>()->FactoryPanel; }
+  QString FactoryText() const { return FactoryPanel()->text(); }
 };
 
 TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields) {
@@ -43,7 +45,7 @@ TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields)
                "[Печь]\r\nИмя=Печь 7\r\n"
                "[Партия]\r\nИзделие=ПУ-12\r\nПартия=0457\r\nОператор=Иванов\r\nШтрихкоды=SN-1;SN-2\r\n"
                "Штрихкод_на_один_цикл=1\r\n");
-  EXPECT_TRUE(frm->FactoryPanel->isVisible());
+  EXPECT_TRUE(FactoryPanel()->isVisible());
   constexpr int Cycles = 20;
   for (int i = 0; i < Cycles; ++i) {
     Cycle(TestStart + i * 10 * OneSecond, 200 + i);
@@ -128,12 +130,12 @@ TEST_F(FactoryWindowTest, ABrokerWhereNothingListensNeverHoldsUpTheReader) {
   // Told, not stuck: the messages wait on disk for the broker.
   ASSERT_TRUE(WaitFor([&] { return FactoryText().startsWith(QStringLiteral("Фабрика: подключение, ждут 4")); }, 10000))
       << FactoryText().toStdString();
-  EXPECT_TRUE(frm->FactoryPanel->toolTip().contains(QStringLiteral("Connection refused"))) << frm->FactoryPanel->toolTip().toStdString();
+  EXPECT_TRUE(FactoryPanel()->toolTip().contains(QStringLiteral("Connection refused"))) << FactoryPanel()->toolTip().toStdString();
 }
 
 TEST_F(FactoryWindowTest, OffByDefaultAndTheMenuItemIsThere) {
   Create();
-  EXPECT_FALSE(frm->FactoryPanel->isVisible());
+  EXPECT_FALSE(FactoryPanel()->isVisible());
   // One menu "Качество" holds the quality items and the factory link.
   int qualityMenus = 0;
   for (const QAction* menu : frm->menuBar()->actions()) qualityMenus += menu->text() == QStringLiteral("Качество");

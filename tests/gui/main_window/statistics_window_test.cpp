@@ -16,6 +16,7 @@
 #include "archive/report_tool/report_tool.h"
 #include "archive/report_tool/spc_command.h"
 #include "gui/spc_window/tcyclestatisticsfrm.h"
+#include "gui/statistics_item/statistics_item.h"
 #include "tools/sim_stream.h"
 #include "gui/viewer/tviewerfrm.h"
 #include "window_fixture.h"
@@ -75,8 +76,9 @@ TEST_F(StatisticsWindowTest, ADriftingPeakIsFlaggedByTheRulesInTheToolAndTheWind
     flagged.insert({v.toObject()["report"].toString().toStdString(), v.toObject()["rule"].toInt()});
 
   // The cycles' names, oldest first, as the window gathered them.
-  frm->StatisticsItem->trigger();
-  TCycleStatisticsFrm* window = frm->StatisticsFrm;
+  const CycleStatisticsItem* statistics = frm->findChild<CycleStatisticsItem*>();
+  statistics->StatisticsItem->trigger();
+  TCycleStatisticsFrm* window = statistics->StatisticsFrm;
   ASSERT_TRUE(window && window->isVisible());
   QSignalSpy computed(window, &TCycleStatisticsFrm::computed);
   ASSERT_TRUE(computed.wait(60000));

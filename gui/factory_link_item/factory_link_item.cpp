@@ -1,8 +1,11 @@
 // The factory link in the window: the item "Связь с фабрикой…" of the menu "Качество", the state
 // in a status bar panel of its own (shown only while the link is on), the heartbeat timer, and the
 // cycle's start, record and answer handed to the publisher.
+#include "gui/factory_link_item/factory_link_item.h"
+
 #include <QAction>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
@@ -11,57 +14,74 @@
 #include "factory/publisher/factory_publisher.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/core/system_files.h"
-#include "gui/main_window/main_frm.h"
 
 namespace {
 constexpr int FactoryPollMs = 1000;
 }
 
-void TMainFrm::SetUpFactoryLink() {
-  factory_ = MakeAmqpPublisher(Utf8Path(Paths.DataDir.toStdString()), services_.clock);
-  FactoryItem = QualityMenu->addAction(QStringLiteral("Связь с фабрикой…"));
+FactoryLinkItem::FactoryLinkItem(const WindowParts& context) : CycleObserver(context) {
+  factory_ = MakeAmqpPublisher(context_.dataFolder, context_.clock);
+  FactoryItem = context_.qualityMenu.addAction(QStringLiteral("Связь с фабрикой…"));
   FactoryItem->setStatusTip(QStringLiteral("Отправка циклов на фабрику: брокер, адрес, имя CFX"));
   connect(FactoryItem, &QAction::triggered, this, [this] { FactoryItemClick(); });
 
-  FactoryPanel = new QLabel(statusBar());
+  FactoryPanel = new QLabel(context_.window.statusBar());
   FactoryPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   // A fixed width, the text elided: the panel never widens the window, whose size is fixed.
   FactoryPanel->setFixedWidth(FactoryPanel->fontMetrics().horizontalAdvance(QStringLiteral("Фабрика: подключение")) + 12);
   FactoryPanel->hide();
-  statusBar()->addPermanentWidget(FactoryPanel);
+  context_.window.statusBar()->addPermanentWidget(FactoryPanel);
   auto* poll = new QTimer(this);
   connect(poll, &QTimer::timeout, this, [this] { RefreshFactoryPanel(); });
   poll->start(FactoryPollMs);
   heartbeatTimer_ = new QTimer(this);
   connect(heartbeatTimer_, &QTimer::timeout, this, [this] { factory_->Heartbeat(); });
 
-  ApplyFactorySettings(LoadFactorySettings(Paths.IniPath.toStdString(), CredentialsPath()));
+  ApplyFactorySettings(LoadFactorySettings(context_.iniPath, context_.credentialsPath));
 }
 
-std::filesystem::path TMainFrm::CredentialsPath() const {
-  return services_.credentialsPath.empty() ? DefaultCredentialsPath() : services_.credentialsPath;
+FactoryLinkItem::~FactoryLinkItem() = default;
+
+void FactoryLinkItem::CycleStarted(const std::string& reportName) {
+  // The lot was taken for this cycle when its recording began, just before.
+  factory_->CycleStarted(reportName, context_.recorder.CycleStart(), context_.cycleTraceability,
+                         context_.collector.LastProfile());
 }
 
-void TMainFrm::ApplyFactorySettings(const FactorySettings& settings) {
+void FactoryLinkItem::ReadingSwitched(bool on) { factory_->ReadingSwitched(on); }
+
+void FactoryLinkItem::ControllerAnswering(bool answering) { factory_->ControllerAnswering(answering); }
+
+void FactoryLinkItem::ProgramEnding() { factory_->ProgramEnding(); }
+
+void FactoryLinkItem::CycleEnded(const std::filesystem::path& /*reportPath*/, const CycleRecord& record) {
+  factory_->CycleRecorded(record);
+}
+
+void FactoryLinkItem::CycleAnswered(const std::string& reportPath, bool kept) {
+  factory_->CycleAnswered(Utf8Text(Utf8Path(reportPath).filename()), kept);
+}
+
+void FactoryLinkItem::ApplyFactorySettings(const FactorySettings& settings) {
   factory_->Apply(settings);
   heartbeatTimer_->stop();
   if (const int period = factory_->HeartbeatMilliseconds()) heartbeatTimer_->start(period);
   RefreshFactoryPanel();
 }
 
-void TMainFrm::FactoryItemClick() {
+void FactoryLinkItem::FactoryItemClick() {
   // As Param.ini has them now: an untyped handle's default follows the oven's name.
-  TFactoryLinkDlg dialog(this, LoadFactorySettings(Paths.IniPath.toStdString(), CredentialsPath()),
+  TFactoryLinkDlg dialog(&context_.window, LoadFactorySettings(context_.iniPath, context_.credentialsPath),
                          [this] { return factory_->StatusText(); });
   if (dialog.exec() != QDialog::Accepted) return;
   const FactorySettings settings = dialog.Settings();
-  if (!SaveFactorySettings(Paths.IniPath.toStdString(), CredentialsPath(), settings))
-    services_.boxes->Inform(this, MessageBoxes::Icon::Error, QStringLiteral("Связь с фабрикой"),
-                           QStringLiteral("Не удается сохранить настройки."));
+  if (!SaveFactorySettings(context_.iniPath, context_.credentialsPath, settings))
+    context_.boxes.Inform(&context_.window, MessageBoxes::Icon::Error, QStringLiteral("Связь с фабрикой"),
+                          QStringLiteral("Не удается сохранить настройки."));
   ApplyFactorySettings(settings);
 }
 
-void TMainFrm::RefreshFactoryPanel() {
+void FactoryLinkItem::RefreshFactoryPanel() {
   FactoryPanel->setVisible(factory_->Enabled());
   if (!factory_->Enabled()) return;
   const LinkStatusText shown = factory_->StatusText();

@@ -179,7 +179,7 @@ TEST(CycleStatisticsWindow, ExportsTheChartsAndTheTable) {
   EXPECT_LT(broken.green(), 60);
 
   const std::string csv = Utf8Text(f.dir.Path() / "cycles.csv");
-  ASSERT_EQ(f.window.ExportCsv(csv), std::nullopt);
+  ASSERT_EQ(f.window.ExportCsv(csv, CsvStyle::Plain), std::nullopt);
   QFile file(QString::fromStdString(csv));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
@@ -187,7 +187,7 @@ TEST(CycleStatisticsWindow, ExportsTheChartsAndTheTable) {
   EXPECT_EQ(bytes.count("\r\n"), 11);
   EXPECT_TRUE(bytes.contains("\r\n2024.04.10 08.00.00,2024-04-10T08:00:00,Печь 1,ПУ-12,0500,250,"));
 
-  EXPECT_NE(f.window.ExportCsv(Utf8Text(f.dir.Path() / "missing" / "cycles.csv")), std::nullopt)
+  EXPECT_NE(f.window.ExportCsv(Utf8Text(f.dir.Path() / "missing" / "cycles.csv"), CsvStyle::Plain), std::nullopt)
       << "a folder that is not there is reported, not passed over";
 
   const std::string pdf = Utf8Text(f.dir.Path() / "charts.pdf");

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -200,6 +201,30 @@ TEST(CycleStatisticsWindow, ExportsTheChartsAndTheTable) {
   EXPECT_TRUE(text.contains("2024-04-10T08:00:00: правило 1"));
   EXPECT_TRUE(text.contains("I: peak, °C"));
   EXPECT_EQ(RunPdfTool("pdfinfo", {QString::fromStdString(pdf)}).count(QRegularExpression("Pages:\\s+1\\n")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A 1366x768 laptop screen less Windows' taskbar (40 px) and a title bar with its frame (about 40 px).
+constexpr QSize LaptopClientArea(1366 - 16, 768 - 40 - 40);
+
+TEST(CycleStatisticsWindow, FitsALaptopScreenAndKeepsItsButtonsWhenSmaller) {
+  WindowFixture f;
+  f.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+  EXPECT_LE(f.window.width(), LaptopClientArea.width());
+  EXPECT_LE(f.window.height(), LaptopClientArea.height());
+  // Made as small as its layout lets it, every export button still lies wholly in the window.
+  f.window.resize(1, 1);
+  QTest::qWait(0);
+  EXPECT_LE(f.window.minimumSizeHint().height(), LaptopClientArea.height());
+  for (const QPushButton* button : {f.window.PngButton, f.window.PdfButton, f.window.CsvButton}) {
+    const QRect inWindow(button->mapTo(&f.window, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(button->isVisible() && f.window.rect().contains(inWindow))
+        << button->text().toStdString() << " at " << inWindow.y() << " of " << f.window.height();
+  }
 }
 
 }  // namespace

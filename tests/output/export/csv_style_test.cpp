@@ -11,6 +11,7 @@
 
 #include "output/export/sample_csv.h"
 #include "recording/cycle/lstorage.h"
+#include "recording/cycle/time_text.h"
 #include "tests/recording/reports/report_fixture.h"
 
 namespace {

@@ -1,9 +1,11 @@
 // Entry point: one instance per user, then the main window and the message loop.
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <exception>
 
 #include "app/gshell.h"
+#include "app/message_log.h"
 #include "recording/cycle/time_text.h"
 #include "platform/core/executable_path.h"
 #include "platform/hid/hid_backend.h"
@@ -27,10 +29,16 @@ int main(int argc, char** argv) {
   if (OtherInstanceRunning(*instance)) return 0;
   QApplication app(argc, argv);
   try {
+    const AppPaths paths = SetAppPaths(OwnPath(), QStringLiteral("Param.ini"));
+#ifdef _WIN32
+    // A GUI program has no console: what Qt warns about goes to a file beside the settings.
+    QDir().mkpath(paths.DataDir);
+    LogMessagesToFile(paths.DataDir + QStringLiteral("lorn.log"));
+#endif
     InstallRussianTexts();
     QtMessageBoxes boxes;
     const std::unique_ptr<HidBackend> hid = NewSystemHidBackend();
-    TMainFrm window(SetAppPaths(OwnPath(), QStringLiteral("Param.ini")),
+    TMainFrm window(paths,
                     MainFrmServices{&boxes, hid.get(), [] { return NowLocalDateTime(); }, {}, {}, {}, {}});
     instance->Listen([&window] { window.ShowInstance(); });
     const SessionEndWatch sessionEnd([&window] { window.EndSession(); });

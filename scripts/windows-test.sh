@@ -111,10 +111,50 @@ msiexec() { timeout 300 "$wine" msiexec "$@" || fail "msiexec $* ended with $?";
 msiexec /i "$work/lorn.msi" /qn
 check_installed "$version" "$build/msi/files"
 
-step "the installed lorn.exe end to end over COM7"
+# The report the simulator's stream makes, recorded on Linux: the input of the installed
+# lorn-report.exe below, and what the installed lorn.exe must record.
 linux=$root/build/linux-tools
 cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DMONITOR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$linux" -j2 --target lorn-sim sim-report >/dev/null
+# The stream starts after a long idle spell, so the program has started and opened the port before
+# the cycle's first frame (the simulator drops what nobody reads).
+sim_args=(--cycles 1 --idle-seconds 3000 --seed 7)
+mkdir "$work/expected"
+"$linux/bin/sim-report" "$work/expected" "${sim_args[@]}"
+report=$(cd "$work/expected" && ls)
+
+step "the installed programs' subsystems; lorn-report.exe pdf, png and csv with no display"
+subsystem() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^Subsystem\s*//p'; }
+[[ $(subsystem "$program/lorn.exe") == *"Windows GUI"* ]] || fail "lorn.exe: subsystem $(subsystem "$program/lorn.exe")"
+[[ $(subsystem "$program/lorn-report.exe") == *"Windows CUI"* ]] ||
+  fail "lorn-report.exe: subsystem $(subsystem "$program/lorn-report.exe")"
+# No display at all, as in a scheduled task: the Wine server has ended, so its desktop starts anew
+# without one. A report in a Cyrillic folder, the outputs into it.
+inputs=$work/отчеты
+mkdir "$inputs" && cp "$work/expected/$report" "$inputs/"
+headless() { env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$wine" "$@"; }
+for format in pdf png csv; do
+  headless "$program/lorn-report.exe" "$format" "Z:$inputs/$report" -o "Z:$inputs" >"$work/$format.log" 2>&1 ||
+    fail "lorn-report.exe $format ended with $?: $(cat "$work/$format.log")"
+done
+stem=${report%.xls}
+[[ $(head -c 4 "$inputs/$stem.pdf") == %PDF && $(head -c 4 "$inputs/$stem.png" | tail -c 3) == PNG ]] ||
+  fail "lorn-report.exe wrote no PDF or PNG"
+headless "$program/lorn-report.exe" csv "Z:$inputs/$report" -o "Z:$inputs/excel.csv" --csv-style excel-ru ||
+  fail "lorn-report.exe csv --csv-style excel-ru ended with $?"
+grep -q '^"Время, с";"Tr, °C";"Ti, °C";"Te, °C"' "$inputs/excel.csv" || fail "the excel-ru CSV has no semicolons"
+# A failure without a box: the offscreen platform taken away, pdf must end non-zero at once with
+# the reason on standard error (a box would wait for a click until the timeout).
+cp -r "$program" "$work/broken" && rm "$work/broken/plugins/platforms/qoffscreen.dll"
+started=$SECONDS
+code=0
+headless "$work/broken/lorn-report.exe" pdf "Z:$inputs/$report" -o "Z:$work/broken.pdf" 2>"$work/broken.err" || code=$?
+((code == 1 && SECONDS - started < 60)) && grep -q 'platform plugin' "$work/broken.err" ||
+  fail "lorn-report.exe without its platform plugin: exit $code after $((SECONDS - started)) s: $(cat "$work/broken.err")"
+timeout 60 /usr/lib/wine/wineserver -w || fail "the Wine server did not end"
+echo "lorn.exe GUI, lorn-report.exe console; pdf, png, csv written with no display; a missing plugin is exit 1 in $((SECONDS - started)) s"
+
+step "the installed lorn.exe end to end over COM7"
 mkdir -p "$data"
 printf '[Настройки]\r\nПорт_подключения=COM7\r\n' | iconv -f UTF-8 -t CP1251 >"$data/Param.ini"
 
@@ -123,24 +163,21 @@ pids+=($!)
 wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
 
-# The stream starts after a long idle spell, so the program has started and opened the port before
-# the cycle's first frame (the simulator drops what nobody reads).
-sim_args=(--cycles 1 --idle-seconds 3000 --seed 7)
 "$linux/bin/lorn-sim" --app-dir "$work/sim" --port 7 --interval-ms 10 "${sim_args[@]}" 2>"$work/sim.log" &
 pids+=($!)
 wait_for 10 test -L "$work/sim/ports/COM7" || fail "lorn-sim made no port"
 pts=$(readlink "$work/sim/ports/COM7")
 ln -sfn "$pts" "$WINEPREFIX/dosdevices/com7"
-mkdir "$work/expected"
-"$linux/bin/sim-report" "$work/expected" "${sim_args[@]}"
-report=$(cd "$work/expected" && ls)
 
 # Wine's wall clock stands still; its timers run on the monotonic clock, which keeps going.
 faketime=(env LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1 FAKETIME="2024-03-15 14:05:09"
           DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1)
-"${faketime[@]}" timeout 600 "$wine" "$program/lorn.exe" >"$work/lorn.log" 2>&1 &
-pids+=($!)
+# Started as the shortcut starts it (start.exe: a console program gets a console window of its
+# own then); no window but the program's may show.
+"${faketime[@]}" timeout 600 "$wine" start /unix "$program/lorn.exe" >"$work/lorn.log" 2>&1
 window=$(timeout 120 xdotool search --sync --onlyvisible --name 'ЛОРН 2.2' | head -1) || fail "no window"
+others=$(for w in $(xdotool search --onlyvisible --name '.*'); do xdotool getwindowname "$w"; done | grep -v '^ЛОРН 2.2' || true)
+[[ -z $others ]] || fail "windows beside the program's own (a console?): $others"
 # Reading on: the menu "Устройство" (second), its first item "Включить". Keys that come before
 # the window takes input are lost; while the port is not held, reading is still off, so the
 # keys are sent again.

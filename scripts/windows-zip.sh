@@ -31,8 +31,9 @@ stage() {
   local dest=$1 exe plugin
   rm -rf "$dest" && mkdir -p "$dest/plugins/platforms" "$dest/plugins/styles" "$dest/translations"
   for exe in "$build"/bin/*.exe; do cp "$exe" "$dest/"; done
-  # The windows platform and the native look; the minimal platform runs the program headless.
-  for plugin in platforms/qwindows.dll platforms/qminimal.dll styles/qwindowsvistastyle.dll; do
+  # The windows platform and the native look; the minimal platform runs the program headless;
+  # lorn-report draws its PDF and PNG on the offscreen platform, with no display.
+  for plugin in platforms/qwindows.dll platforms/qminimal.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll; do
     cp "$qt/plugins/$plugin" "$dest/plugins/$plugin"
   done
   for exe in "$dest"/*.exe "$dest"/plugins/*/*.dll; do copy_imports "$exe" "$dest"; done

@@ -68,7 +68,7 @@ bool OverwritesInput(const std::filesystem::path& reportFile, const std::filesys
 std::optional<std::string> WriteExport(const ReportForExport& report, ExportFormat format,
                                        const std::filesystem::path& out,
                                        const std::vector<std::string>& analysisLines,
-                                       const CsvMetadata& metadata) {
+                                       const CsvMetadata& metadata, CsvStyle csvStyle) {
   const std::string path = Utf8Text(out);
   std::optional<std::string> failure;
   switch (format) {
@@ -79,7 +79,7 @@ std::optional<std::string> WriteExport(const ReportForExport& report, ExportForm
       failure = SaveChartPng(report.samples, WholeCycleView(report.samples.RowCount), path);
       break;
     case ExportFormat::Csv:
-      failure = WriteSamplesCsv(report.samples, metadata, path);
+      failure = WriteSamplesCsv(report.samples, metadata, path, csvStyle);
       break;
   }
   if (failure) return "не удается записать " + path + ": " + *failure;

@@ -37,8 +37,9 @@ std::filesystem::path ExportPath(const std::filesystem::path& reportFile, Export
 bool OverwritesInput(const std::filesystem::path& reportFile, const std::filesystem::path& out);
 
 // Writes the report in the format, atomically: a failure leaves an existing out as it was. analysisLines go to the PDF's second page, metadata to the
-// CSV's head. Returns the reason of a failure, or nullopt. PDF and PNG need a QGuiApplication.
+// CSV's head, written in csvStyle. Returns the reason of a failure, or nullopt. PDF and PNG need a
+// QGuiApplication.
 std::optional<std::string> WriteExport(const ReportForExport& report, ExportFormat format,
                                        const std::filesystem::path& out,
                                        const std::vector<std::string>& analysisLines,
-                                       const CsvMetadata& metadata);
+                                       const CsvMetadata& metadata, CsvStyle csvStyle);

@@ -70,7 +70,7 @@ int Convert(const std::filesystem::path& file, const ToolArgs& args, const Analy
   }
   CsvMetadata metadata = ExportMetadata(report.cycleStamp, report.description, analysis.record);
   for (auto& fact : QualityMetadata(quality)) metadata.push_back(std::move(fact));
-  if (const auto reason = WriteExport(report, format, out, analysisLines, metadata)) {
+  if (const auto reason = WriteExport(report, format, out, analysisLines, metadata, args.csvStyle.value_or(CsvStyle::Plain))) {
     Complain(err, file, *reason);
     return ExitFileFailed;
   }

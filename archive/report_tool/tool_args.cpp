@@ -4,6 +4,13 @@
 #include "archive/report_tool/cfx_backfill.h"
 #include "quality/qc/process_window.h"
 
+// Where an installed monitor keeps its data folder, as the user would type it.
+#ifdef _WIN32
+#define LORN_DATA_FOLDER "%LOCALAPPDATA%\\ЛОРН"
+#else
+#define LORN_DATA_FOLDER "~/.local/share/lorn"
+#endif
+
 const char ToolUsage[] =
     "Использование:\n"
     "  lorn-report list [ПАПКА] [--json]      отчеты папки, новые первыми: описание,\n"
@@ -23,12 +30,16 @@ const char ToolUsage[] =
     "                                         график в PNG или данные в CSV\n"
     "  lorn-report pdf|png|csv --all ПАПКА [-o ПАПКА_ВЫХОДА]\n"
     "                                         то же для всех отчетов папки\n"
+    "  lorn-report csv ... --csv-style excel-ru|plain\n"
+    "                                         excel-ru: \";\" между полями и десятичная запятая\n"
+    "                                         (Excel с русскими настройками); plain: \",\" и точка.\n"
+    "                                         Без него - как принято в настройках системы\n"
     "  lorn-report cfx ПАПКА [--since ДАТА] [-o ФАЙЛ]\n"
     "                                         сообщения IPC-CFX записанных циклов, по одному\n"
     "                                         JSON в строке, с ДАТЫ (2024-03-15 или 2024-03-15T14:05)\n"
     "\n"
     "Без ПАПКИ list берет папку Report монитора: рядом с программой, а у установленной -\n"
-    "в ~/.local/share/lorn. Без -o файл ложится рядом с отчетом\n"
+    "в " LORN_DATA_FOLDER ". Без -o файл ложится рядом с отчетом\n"
     "и называется как он: \"2024.03.15 14.05.09.pdf\". -o с существующей папкой кладет файл в нее.\n"
     "\n"
     "Коды завершения: 0 - готово; 1 - какой-то файл не прочитан или не записан (остальные\n"
@@ -108,6 +119,10 @@ ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
       if (++i == args.size()) return Usage(a + ": не указана дата");
       parsed.since = BackfillDate(args[i]);
       if (!parsed.since) return Usage(a + ": не дата: " + args[i]);
+    } else if (a == "--csv-style") {
+      if (++i == args.size()) return Usage(a + ": не указан вид (excel-ru или plain)");
+      parsed.csvStyle = CsvStyleFromName(args[i]);
+      if (!parsed.csvStyle) return Usage(a + ": неизвестный вид: " + args[i] + " (excel-ru или plain)");
     } else if (IsQualityOption(a)) {
       if (++i == args.size()) return Usage(a + ": не указано значение");
       if (std::string error = TakeQualityOption(a, args[i], parsed); !error.empty()) return Usage(error);
@@ -124,6 +139,7 @@ ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
   const bool cfx = parsed.command == ToolCommand::Cfx;
   if (parsed.json && (converts || cfx)) return Usage("--json только для list, show и spc");
   if (parsed.since && !cfx) return Usage("--since только для cfx");
+  if (parsed.csvStyle && parsed.command != ToolCommand::Csv) return Usage("--csv-style только для csv");
   if ((parsed.all && !converts) || (parsed.output && !converts && !cfx)) return Usage("--all и -o только для pdf, png и csv");
   const ListFilter& f = parsed.filter;
   const bool spc = parsed.command == ToolCommand::Spc;

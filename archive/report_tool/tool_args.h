@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/listing/list_filter.h"
+#include "output/export/csv_style.h"
 
 enum class ToolCommand { Help, List, Show, Pdf, Png, Csv, Spc, Cfx };
 
@@ -20,6 +21,7 @@ struct ToolArgs {
   std::optional<std::string> limits;  // show and spc --limits: inline process-window limits, checked
   std::optional<std::string> window;  // show and spc --window: a stored process window's name
   ListFilter filter;                  // list and spc --product --lot --oven --from --to
+  std::optional<CsvStyle> csvStyle;   // csv --csv-style; none given: the caller's default (plain)
 };
 
 struct ParsedArgs {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "output/export/csv_style.h"
+
 namespace {
 
 std::string Number(double value) {
@@ -18,14 +20,6 @@ std::string FullNumber(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.10g", value);
   return text;
-}
-
-// A CSV field, quoted when it holds a separator, a quote or a line break.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + '"';
 }
 
 }  // namespace
@@ -107,14 +101,15 @@ std::string PointCaption(const SeriesCycle& cycle, double value) {
   return StampIso(cycle.name) + ", партия " + (cycle.lot ? *cycle.lot : std::string("—")) + ": " + Number(value);
 }
 
-std::string CycleTableCsv(const std::vector<SeriesCycle>& cycles) {
-  std::string csv = "report,start,oven,product,lot";
-  for (int m = 0; m < SeriesMetricCount; ++m) csv += std::string(",") + SeriesMetricKey(m);
+std::string CycleTableCsv(const std::vector<SeriesCycle>& cycles, CsvStyle style) {
+  const char separator = CsvSeparator(style);
+  std::string csv = std::string("report") + separator + "start" + separator + "oven" + separator + "product" + separator + "lot";
+  for (int m = 0; m < SeriesMetricCount; ++m) csv += separator + CsvField(SeriesMetricKey(m), style);
   csv += "\r\n";
   for (const SeriesCycle& c : cycles) {
-    csv += CsvField(c.name) + ',' + StampIso(c.name) + ',' + CsvField(c.oven.value_or("")) + ',' +
-           CsvField(c.product.value_or("")) + ',' + CsvField(c.lot.value_or(""));
-    for (const auto& value : c.values) csv += ',' + (value ? FullNumber(*value) : std::string());
+    csv += CsvField(c.name, style) + separator + StampIso(c.name) + separator + CsvField(c.oven.value_or(""), style) +
+           separator + CsvField(c.product.value_or(""), style) + separator + CsvField(c.lot.value_or(""), style);
+    for (const auto& value : c.values) csv += separator + (value ? CsvNumber(FullNumber(*value), style) : std::string());
     csv += "\r\n";
   }
   return csv;

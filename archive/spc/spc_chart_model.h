@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "output/export/csv_style.h"
 #include "output/chart/control_charts.h"
 #include "archive/spc/spc_report.h"
 
@@ -45,6 +46,6 @@ std::string FiguresLine(const SpcChartModel& model);
 // What the cursor shows over a cycle: its date, lot and the value.
 std::string PointCaption(const SeriesCycle& cycle, double value);
 
-// The table of cycles and values as CSV (UTF-8, "," between fields, CR LF): report, start, oven,
+// The table of cycles and values as CSV in the style given (UTF-8, CR LF): report, start, oven,
 // product, lot, then every metric; an empty field where the cycle cannot show one.
-std::string CycleTableCsv(const std::vector<SeriesCycle>& cycles);
+std::string CycleTableCsv(const std::vector<SeriesCycle>& cycles, CsvStyle style);

@@ -111,7 +111,7 @@ std::string SpcText(const SpcStatistics& statistics, const CycleSeries& series) 
     if (c.n == 0 && metric.series.beyond.empty()) continue;
     text += std::string("\n") + SeriesMetricKey(m) + ": n " + std::to_string(c.n) + ", среднее " + Figure(c.mean) +
             ", мин " + Figure(c.min) + ", макс " + Figure(c.max) + "\n";
-    text += "  НКГ " + Figure(c.lcl) + ", ВКГ " + Figure(c.ucl) + ", MR̄ " + Figure(c.mrBar) + ", ВКГ MR " +
+    text += "  НКГ " + Figure(c.lcl) + ", ВКГ " + Figure(c.ucl) + ", MR ср. " + Figure(c.mrBar) + ", ВКГ MR " +
             Figure(c.mrUcl) + ", σ внутр. " + Figure(c.sigmaWithin) + ", σ общ. " + Figure(c.sigmaOverall) + "\n";
     if (metric.limits.lsl || metric.limits.usl)
       text += "  НГД " + Figure(metric.limits.lsl) + ", ВГД " + Figure(metric.limits.usl) + ": Cp " + Figure(c.cp) +

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,6 +260,6 @@ void TMainFrm::AskPendingQuestions() {
 
 bool TMainFrm::AskKeepReport(const std::string& reportPath) {
   const QString text = QStringLiteral("Сохранить всю информацию о рабочем цикле в файл:\n%1 ?")
-                           .arg(QString::fromStdString(reportPath));
+                           .arg(QDir::toNativeSeparators(QString::fromStdString(reportPath)));
   return services_.boxes->AskYesNo(this, QStringLiteral("Сохранение отчета"), text);
 }

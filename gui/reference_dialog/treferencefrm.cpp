@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ TReferenceFrm::TReferenceFrm(QWidget* parent, std::filesystem::path dataFolder, 
   MarksTable->setSelectionMode(QAbstractItemView::SingleSelection);
   MarksTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 
-  ReportEdit = new QLineEdit(Q(Utf8Text(report)), this);
+  ReportEdit = new QLineEdit(QDir::toNativeSeparators(Q(Utf8Text(report))), this);
   BrowseButton = new QPushButton(QStringLiteral("Выбрать…"), this);
   TargetBox = new QComboBox(this);
   TargetBox->addItems({QStringLiteral("изделия"), QStringLiteral("окна процесса")});
@@ -95,7 +96,7 @@ TReferenceFrm::TReferenceFrm(QWidget* parent, std::filesystem::path dataFolder, 
   connect(BrowseButton, &QPushButton::clicked, this, [this] {
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Отчет-эталон"), Q(Utf8Text(reportFolder_)),
                                                       QStringLiteral("Отчеты (*.xls)"));
-    if (!file.isEmpty()) ReportEdit->setText(file);
+    if (!file.isEmpty()) ReportEdit->setText(QDir::toNativeSeparators(file));
   });
   marks_ = LoadReferenceMarks(dataFolder_ / ReferenceFileName);
   OfferNames();
@@ -122,7 +123,7 @@ void TReferenceFrm::ShowMarks() {
     const bool present = std::filesystem::is_regular_file(m.report, error);
     MarksTable->setItem(row, 0, Cell(m.target == ReferenceTarget::Product ? QStringLiteral("изделие") : QStringLiteral("окно процесса")));
     MarksTable->setItem(row, 1, Cell(Q(m.name)));
-    MarksTable->setItem(row, 2, Cell(Q(Utf8Text(m.report))));
+    MarksTable->setItem(row, 2, Cell(QDir::toNativeSeparators(Q(Utf8Text(m.report)))));
     MarksTable->setItem(row, 3, Cell(present ? QStringLiteral("действует") : QStringLiteral("файл не найден")));
   }
   MarksTable->resizeColumnToContents(0);
@@ -131,7 +132,7 @@ void TReferenceFrm::ShowMarks() {
 bool TReferenceFrm::Save(const std::vector<ReferenceMark>& marks) {
   if (const std::optional<std::string> failure = SaveReferenceMarks(dataFolder_ / ReferenceFileName, marks)) {
     MessageLabel->setText(QStringLiteral("Не удается записать файл: %1: %2")
-                              .arg(Q(Utf8Text(dataFolder_ / ReferenceFileName)), Q(*failure)));
+                              .arg(QDir::toNativeSeparators(Q(Utf8Text(dataFolder_ / ReferenceFileName))), Q(*failure)));
     return false;
   }
   marks_ = marks;

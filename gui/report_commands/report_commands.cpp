@@ -29,7 +29,7 @@ void ReportCommands::Print(QWidget* parent, const ShownCycle& cycle) {
 }
 
 QString ReportCommands::AskExportPath(QWidget* parent, const ShownCycle& cycle, ExportFormat format,
-                                      const QString& filter) {
+                                      const QString& filter, QString* selectedFilter) {
   if (cycle.samples.RowCount == 0) {
     boxes_.Inform(parent, MessageBoxes::Icon::Information, QString(), NothingToPrint);
     return {};
@@ -39,7 +39,8 @@ QString ReportCommands::AskExportPath(QWidget* parent, const ShownCycle& cycle, 
   if (exportDir_.isEmpty()) exportDir_ = QDir::homePath();
   const QString proposed = QDir(exportDir_).filePath(QString::fromStdString(ExportFileName(cycle.cycleStamp, format)));
   const QString path =
-      askSavePath_ ? askSavePath_(proposed, filter) : QFileDialog::getSaveFileName(parent, QString(), proposed, filter);
+      askSavePath_ ? askSavePath_(proposed, filter)
+                   : QFileDialog::getSaveFileName(parent, QString(), proposed, filter, selectedFilter);
   if (!path.isEmpty()) exportDir_ = QFileInfo(path).absolutePath();
   return path;
 }
@@ -47,7 +48,7 @@ QString ReportCommands::AskExportPath(QWidget* parent, const ShownCycle& cycle, 
 void ReportCommands::ExportWritten(QWidget* parent, const std::optional<std::string>& failure, const QString& path) {
   if (!failure) return;
   boxes_.Inform(parent, MessageBoxes::Icon::Error, QString(),
-                QStringLiteral("Не удается записать файл:\n%1\n%2").arg(path, QString::fromStdString(*failure)));
+                QStringLiteral("Не удается записать файл:\n%1\n%2").arg(QDir::toNativeSeparators(path), QString::fromStdString(*failure)));
 }
 
 void ReportCommands::SavePdf(QWidget* parent, const ShownCycle& cycle,
@@ -67,9 +68,15 @@ void ReportCommands::SavePng(QWidget* parent, const ShownCycle& cycle, const Cha
 }
 
 void ReportCommands::SaveCsv(QWidget* parent, const ShownCycle& cycle) {
-  const QString path = AskExportPath(parent, cycle, ExportFormat::Csv, QStringLiteral("CSV (*.csv)"));
+  // Both styles offered, the one the system's spreadsheet expects first and proposed.
+  const CsvStyle proposed = SystemCsvStyle();
+  const CsvStyle other = proposed == CsvStyle::Plain ? CsvStyle::ExcelRu : CsvStyle::Plain;
+  QString chosen = QString::fromStdString(CsvStyleFilter(proposed));
+  const QString path = AskExportPath(parent, cycle, ExportFormat::Csv,
+                                     chosen + QStringLiteral(";;") + QString::fromStdString(CsvStyleFilter(other)), &chosen);
   if (path.isEmpty()) return;
+  const CsvStyle style = CsvStyleOfFilter(chosen.toStdString());
   CsvMetadata metadata = ExportMetadata(cycle.cycleStamp, cycle.description, cycle.record);
   for (auto& fact : QualityMetadata(QualityOfRecord(cycle.record))) metadata.push_back(std::move(fact));
-  ExportWritten(parent, WriteSamplesCsv(cycle.samples, metadata, path.toStdString()), path);
+  ExportWritten(parent, WriteSamplesCsv(cycle.samples, metadata, path.toStdString(), style), path);
 }

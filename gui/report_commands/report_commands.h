@@ -39,7 +39,10 @@ class ReportCommands {
   void SaveCsv(QWidget* parent, const ShownCycle& cycle);
 
  private:
-  QString AskExportPath(QWidget* parent, const ShownCycle& cycle, ExportFormat format, const QString& filter);
+  // filter: the dialog's filters, ";;" between them; selectedFilter: in, the one proposed; out, the
+  // one the user kept (the proposed one with a test's askSavePath).
+  QString AskExportPath(QWidget* parent, const ShownCycle& cycle, ExportFormat format, const QString& filter,
+                        QString* selectedFilter = nullptr);
   void ExportWritten(QWidget* parent, const std::optional<std::string>& failure, const QString& path);
 
   MessageBoxes& boxes_;

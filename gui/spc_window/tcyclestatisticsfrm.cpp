@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int ProgressPollMs = 100;
+constexpr QSize DefaultSize(1000, 640);
 constexpr const char* Utf8Bom = "\xEF\xBB\xBF";  // so that spreadsheets read the Russian texts right
 
 QComboBox* FilterBox(QWidget* parent) {
@@ -62,7 +64,7 @@ TCycleStatisticsFrm::TCycleStatisticsFrm(QWidget* parent, const std::filesystem:
   setWindowTitle(QStringLiteral("Статистика циклов"));
   setModal(false);
   BuildControls();
-  FolderEdit->setText(QString::fromStdString(Utf8Text(reportFolder)));
+  FolderEdit->setText(QDir::toNativeSeparators(QString::fromStdString(Utf8Text(reportFolder))));
   Charts->SetModel(&model_);
 }
 
@@ -149,14 +151,16 @@ void TCycleStatisticsFrm::BuildControls() {
   exportRow->addStretch(1);
   for (QPushButton* button : {PngButton, PdfButton, CsvButton}) exportRow->addWidget(button);
   layout->addLayout(exportRow);
-  resize(1000, 760);
+  // Room for the title bar and the taskbar on a 1366x768 screen; the layout's minimum keeps the
+  // export buttons in the window however small it is made.
+  resize(DefaultSize);
 
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(ProgressPollMs);
   connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
   connect(FolderButton, &QPushButton::clicked, this, [this] {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Папка отчетов"), FolderEdit->text());
-    if (!folder.isEmpty()) FolderEdit->setText(folder);
+    if (!folder.isEmpty()) FolderEdit->setText(QDir::toNativeSeparators(folder));
   });
   connect(ComputeButton, &QPushButton::clicked, this, [this] { Compute(); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
@@ -164,13 +168,19 @@ void TCycleStatisticsFrm::BuildControls() {
   Charts->onHover = [this](std::optional<std::size_t> index) { HoverPoint(index); };
   Charts->onClick = [this](std::size_t index) { ClickPoint(index); };
   connect(PngButton, &QPushButton::clicked, this, [this] {
-    ExportAs(QStringLiteral("PNG (*.png)"), QStringLiteral(".png"), [this](const std::string& p) { return ExportPng(p); });
+    ExportAs(QStringLiteral("PNG (*.png)"), QStringLiteral(".png"), [this](const std::string& p, const QString&) { return ExportPng(p); });
   });
   connect(PdfButton, &QPushButton::clicked, this, [this] {
-    ExportAs(QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"), [this](const std::string& p) { return ExportPdf(p); });
+    ExportAs(QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf"), [this](const std::string& p, const QString&) { return ExportPdf(p); });
   });
   connect(CsvButton, &QPushButton::clicked, this, [this] {
-    ExportAs(QStringLiteral("CSV (*.csv)"), QStringLiteral(".csv"), [this](const std::string& p) { return ExportCsv(p); });
+    // Both styles offered, the one the system's spreadsheet expects first.
+    const CsvStyle proposed = SystemCsvStyle();
+    const CsvStyle other = proposed == CsvStyle::Plain ? CsvStyle::ExcelRu : CsvStyle::Plain;
+    ExportAs(QString::fromStdString(CsvStyleFilter(proposed) + ";;" + CsvStyleFilter(other)), QStringLiteral(".csv"),
+             [this](const std::string& p, const QString& filter) {
+               return ExportCsv(p, CsvStyleOfFilter(filter.toStdString()));
+             });
   });
 }
 
@@ -302,18 +312,20 @@ std::optional<std::string> TCycleStatisticsFrm::ExportPdf(const std::string& pat
   return WriteControlChartsPdf(IndividualsPanel(model_), RangesPanel(model_), Heading(), PageLines(), path);
 }
 
-std::optional<std::string> TCycleStatisticsFrm::ExportCsv(const std::string& path) const {
-  return ReplaceFileAtomically(path, Utf8Bom + CycleTableCsv(result_.series.cycles));
+std::optional<std::string> TCycleStatisticsFrm::ExportCsv(const std::string& path, CsvStyle style) const {
+  return ReplaceFileAtomically(path, Utf8Bom + CycleTableCsv(result_.series.cycles, style));
 }
 
 void TCycleStatisticsFrm::ExportAs(const QString& filter, const QString& suffix,
-                                   const std::function<std::optional<std::string>(const std::string&)>& write) {
+                                   const std::function<std::optional<std::string>(const std::string&, const QString&)>& write) {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString proposed = folder + QStringLiteral("/Статистика %1%2").arg(QString::fromStdString(model_.metricKey), suffix);
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить"), proposed, filter);
+  QString chosen = filter.section(QStringLiteral(";;"), 0, 0);
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить"), proposed, filter, &chosen);
   if (path.isEmpty()) return;
-  if (const std::optional<std::string> error = write(path.toStdString()))
-    StateLabel->setText(QStringLiteral("Не удается записать файл:\n%1\n%2").arg(path, QString::fromStdString(*error)));
+  const QString shown = QDir::toNativeSeparators(path);
+  if (const std::optional<std::string> error = write(path.toStdString(), chosen))
+    StateLabel->setText(QStringLiteral("Не удается записать файл:\n%1\n%2").arg(shown, QString::fromStdString(*error)));
   else
-    StateLabel->setText(QStringLiteral("Сохранено: %1").arg(path));
+    StateLabel->setText(QStringLiteral("Сохранено: %1").arg(shown));
 }

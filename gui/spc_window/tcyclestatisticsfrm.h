@@ -49,7 +49,7 @@ class TCycleStatisticsFrm : public QDialog {
   // What the export buttons write after asking for the file: nullopt when written, else why not.
   std::optional<std::string> ExportPng(const std::string& path) const;
   std::optional<std::string> ExportPdf(const std::string& path) const;
-  std::optional<std::string> ExportCsv(const std::string& path) const;
+  std::optional<std::string> ExportCsv(const std::string& path, CsvStyle style) const;
   // What the cursor shows over the point `index` of the I chart; a click opens its report.
   void HoverPoint(std::optional<std::size_t> index);
   void ClickPoint(std::size_t index);
@@ -88,8 +88,10 @@ class TCycleStatisticsFrm : public QDialog {
   void ShowProgress();
   void TakeResult();
   void ShowMetric();
+  // Asks for the path (filter: the dialog's filters, ";;" between them), then write(path, the
+  // filter the user kept); the outcome shows in the state line.
   void ExportAs(const QString& filter, const QString& suffix,
-                const std::function<std::optional<std::string>(const std::string&)>& write);
+                const std::function<std::optional<std::string>(const std::string&, const QString&)>& write);
   std::string Heading() const;
   std::vector<std::string> PageLines() const;
 

@@ -10,18 +10,6 @@ namespace {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
-// A CSV field in double quotes, inner quotes doubled; line breaks become blanks so that a value
-// stays on its line.
-void AppendQuoted(std::string& out, const std::string& value) {
-  out += '"';
-  for (const char c : value) {
-    if (c == '"') out += "\"\"";
-    else if (c == '\r' || c == '\n') out += ' ';
-    else out += c;
-  }
-  out += '"';
-}
-
 void AppendInt(std::string& out, long long value) {
   char buffer[24];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
@@ -48,25 +36,29 @@ std::string SecondsText(long long milliseconds) {
   return text;
 }
 
-std::string SamplesCsv(const LStorage& samples, const CsvMetadata& metadata) {
+std::string SamplesCsv(const LStorage& samples, const CsvMetadata& metadata, CsvStyle style) {
+  const char separator = CsvSeparator(style);
   // A report's "nn:ss" times start again at 0 every hour; these count on.
   const std::vector<std::int64_t> times = ContinueReportTimes(TableTimesMs(samples)).ms;
   std::string out(Utf8Bom);
   out.reserve(64 * metadata.size() + 32 * times.size() + 64);
   for (const auto& [key, value] : metadata) {
-    out += "# ";
-    out += key;
-    out += ',';
-    AppendQuoted(out, value);
+    // Plain keeps its key bare, so that the line starts with '#' for scripts that skip such lines.
+    out += style == CsvStyle::Plain ? "# " + key : CsvField("# " + key, style);
+    out += separator;
+    out += CsvQuoted(CsvValue(value, style));
     out += "\r\n";
   }
-  out += CsvHeader;
+  for (const char* column : CsvColumns) {
+    if (column != CsvColumns[0]) out += separator;
+    out += CsvQuoted(column);
+  }
   out += "\r\n";
   for (std::int32_t r = 0; r < samples.RowCount; ++r) {
-    out += SecondsText(times[r]);
+    out += CsvNumber(SecondsText(times[r]), style);
     const std::int32_t* row = samples.Row(r);
     for (const int column : {ColTr, ColTi, ColTe}) {
-      out += ',';
+      out += separator;
       AppendInt(out, row[column]);
     }
     out += "\r\n";
@@ -75,6 +67,6 @@ std::string SamplesCsv(const LStorage& samples, const CsvMetadata& metadata) {
 }
 
 std::optional<std::string> WriteSamplesCsv(const LStorage& samples, const CsvMetadata& metadata,
-                                           const std::string& path) {
-  return ReplaceFileAtomically(path, SamplesCsv(samples, metadata));
+                                           const std::string& path, CsvStyle style) {
+  return ReplaceFileAtomically(path, SamplesCsv(samples, metadata, style));
 }

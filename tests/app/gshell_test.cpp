@@ -1,10 +1,13 @@
-// The program's folders and its Russian platform texts.
+// The program's folders, its Russian platform texts and its log file.
 #include "app/gshell.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
+#include "app/message_log.h"
 #include "platform/core/system_files.h"
 
 TEST(SetAppPaths, DerivesTheFoldersAndDropsASingleDotFolder) {
@@ -53,4 +56,25 @@ TEST(RussianTexts, ThePlatformsOwnTextsAreTranslated) {
   // The edit field's context menu and the standard buttons.
   EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Копировать"));
   EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+TEST(MessageLog, QtsWarningsLandInTheFileAndAnOversizedLogMovesAside) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("lorn.log"));
+  const auto read = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(2048, 'x'));
+  }
+  LogMessagesToFile(path, 1024);
+  qWarning("порт занят: %s", "COM7");
+  qInstallMessageHandler(nullptr);
+  EXPECT_EQ(read(path + QStringLiteral(".1")), QString(2048, QLatin1Char('x')));
+  const QString log = read(path);
+  EXPECT_TRUE(log.endsWith(QString::fromUtf8(" warning: порт занят: COM7\r\n"))) << log.toStdString();
+  EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1);
 }

@@ -79,6 +79,15 @@ TEST_F(ReportFolder, CsvOfAllDoesTheGoodOnesAndNamesEachBadOne) {
   }
 }
 
+TEST_F(ReportFolder, CsvStyleExcelRuUsesSemicolonsAndPlainCommas) {
+  const auto out = dir.Path() / "styled.csv";
+  ASSERT_EQ(RunTool({"csv", Q(Report("2024.03.15 14.05.09")), "-o", Q(out), "--csv-style", "excel-ru"}).exitCode, 0);
+  EXPECT_EQ(ReadAll(out), "\xEF\xBB\xBF# Отчет за;\"2024.03.15 14:05:09\"\r\n# Описание;\"Плата 1\"\r\n"
+                          "\"Время, с\";\"Tr, °C\";\"Ti, °C\";\"Te, °C\"\r\n0;25;24;23\r\n1;26;25;23\r\n2;27;25;24\r\n");
+  ASSERT_EQ(RunTool({"csv", Q(Report("2024.03.15 14.05.09")), "-o", Q(out), "--csv-style", "plain"}).exitCode, 0);
+  EXPECT_TRUE(ReadAll(out).ends_with("\"Te, °C\"\r\n0,25,24,23\r\n1,26,25,23\r\n2,27,25,24\r\n"));
+}
+
 TEST_F(ReportFolder, OneFileBesideItsReportOrWhereToldTo) {
   EXPECT_EQ(RunTool({"csv", Q(Report("2024.03.15 14.05.09"))}).exitCode, 0);
   EXPECT_TRUE(ReadAll(dir.Path() / "2024.03.15 14.05.09.csv").ends_with("2,27,25,24\r\n"));
@@ -511,7 +520,10 @@ TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {
                                {"list", "--from", "2024-02-30"},
                                {"spc", ".", "--to", "2023-02-29"},
                                {"list", "--to", "2024-04-31 10:00"},
-                               {"list", "--to", "2024-03-15 25:00"}};
+                               {"list", "--to", "2024-03-15 25:00"},
+                               {"csv", "a.xls", "--csv-style", "excel"},
+                               {"csv", "a.xls", "--csv-style"},
+                               {"show", "a.xls", "--csv-style", "plain"}};
   for (const QStringList& arguments : cases) {
     const ToolRun run = RunTool(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
@@ -520,6 +532,12 @@ TEST(ReportToolUsage, BadUsageIsExitTwoWithAMessage) {
   const ToolRun help = RunTool({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.contains(QString::fromUtf8("Коды завершения")));
+  // The data folder of an installed monitor, as this system's users write it.
+#ifdef _WIN32
+  EXPECT_TRUE(help.out.contains(QString::fromUtf8("%LOCALAPPDATA%\\ЛОРН"))) << help.out.toStdString();
+#else
+  EXPECT_TRUE(help.out.contains(QString::fromUtf8("~/.local/share/lorn"))) << help.out.toStdString();
+#endif
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST(SpcChart, TheChartsCarryTheFiguresAndTheRulesOfTheStatistics) {
   EXPECT_DOUBLE_EQ(chart.rangeLines[1].value, 3.267 * 2);
   EXPECT_EQ(PointCaption(series.cycles[9], chart.individuals[9].value), "2024-04-10T08:00:00, партия 0500: 250.00");
 
-  const std::string csv = CycleTableCsv(series.cycles);
+  const std::string csv = CycleTableCsv(series.cycles, CsvStyle::Plain);
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "report,start,oven,product,lot,peak,tal,soak,time_to_peak,ramp_to_peak,time_near_peak,"
             "max_heating_rate,max_cooling_rate,delta_channels,pwi");

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -181,7 +182,7 @@ TEST(CycleStatisticsWindow, ExportsTheChartsAndTheTable) {
   EXPECT_LT(broken.green(), 60);
 
   const std::string csv = Utf8Text(f.dir.Path() / "cycles.csv");
-  ASSERT_EQ(f.window.ExportCsv(csv), std::nullopt);
+  ASSERT_EQ(f.window.ExportCsv(csv, CsvStyle::Plain), std::nullopt);
   QFile file(QString::fromStdString(csv));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
@@ -189,7 +190,7 @@ TEST(CycleStatisticsWindow, ExportsTheChartsAndTheTable) {
   EXPECT_EQ(bytes.count("\r\n"), 11);
   EXPECT_TRUE(bytes.contains("\r\n2024.04.10 08.00.00,2024-04-10T08:00:00,Печь 1,ПУ-12,0500,250,"));
 
-  EXPECT_NE(f.window.ExportCsv(Utf8Text(f.dir.Path() / "missing" / "cycles.csv")), std::nullopt)
+  EXPECT_NE(f.window.ExportCsv(Utf8Text(f.dir.Path() / "missing" / "cycles.csv"), CsvStyle::Plain), std::nullopt)
       << "a folder that is not there is reported, not passed over";
 
   const std::string pdf = Utf8Text(f.dir.Path() / "charts.pdf");
@@ -202,6 +203,30 @@ TEST(CycleStatisticsWindow, ExportsTheChartsAndTheTable) {
   EXPECT_TRUE(text.contains("2024-04-10T08:00:00: правило 1"));
   EXPECT_TRUE(text.contains("I: peak, °C"));
   EXPECT_EQ(RunPdfTool("pdfinfo", {QString::fromStdString(pdf)}).count(QRegularExpression("Pages:\\s+1\\n")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A 1366x768 laptop screen less Windows' taskbar (40 px) and a title bar with its frame (about 40 px).
+constexpr QSize LaptopClientArea(1366 - 16, 768 - 40 - 40);
+
+TEST(CycleStatisticsWindow, FitsALaptopScreenAndKeepsItsButtonsWhenSmaller) {
+  WindowFixture f;
+  f.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+  EXPECT_LE(f.window.width(), LaptopClientArea.width());
+  EXPECT_LE(f.window.height(), LaptopClientArea.height());
+  // Made as small as its layout lets it, every export button still lies wholly in the window.
+  f.window.resize(1, 1);
+  QTest::qWait(0);
+  EXPECT_LE(f.window.minimumSizeHint().height(), LaptopClientArea.height());
+  for (const QPushButton* button : {f.window.PngButton, f.window.PdfButton, f.window.CsvButton}) {
+    const QRect inWindow(button->mapTo(&f.window, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(button->isVisible() && f.window.rect().contains(inWindow))
+        << button->text().toStdString() << " at " << inWindow.y() << " of " << f.window.height();
+  }
 }
 
 }  // namespace

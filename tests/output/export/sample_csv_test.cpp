@@ -12,6 +12,8 @@
 
 namespace {
 
+const std::string PlainHeader = "\"Время, с\",\"Tr, °C\",\"Ti, °C\",\"Te, °C\"";
+
 struct CsvRow {
   std::string seconds;
   int tr, ti, te;
@@ -65,11 +67,11 @@ TEST(SampleCsv, LoadedReportReadsBackWithTrueSecondsAcrossTheHour) {
   ASSERT_TRUE(loaded);
 
   const ParsedCsv csv = ParseCsv(SamplesCsv(samples, {{"Отчет за", loaded->cycleStamp},
-                                                      {"Описание", loaded->description}}));
+                                                      {"Описание", loaded->description}}, CsvStyle::Plain));
   EXPECT_TRUE(csv.bom);
   EXPECT_EQ(csv.comments, (std::vector<std::string>{"# Отчет за,\"2024.03.15 14:05:09\"",
                                                     "# Описание,\"Плата \"\"1\"\", партия 2\""}));
-  EXPECT_EQ(csv.header, CsvHeader);
+  EXPECT_EQ(csv.header, PlainHeader);
   EXPECT_EQ(csv.rows, (std::vector<CsvRow>{{"3598", 250, 240, 230},
                                            {"3599", 251, 241, -5},
                                            {"3600", 252, 242, 232},
@@ -86,7 +88,7 @@ TEST(SampleCsv, LiveTimesKeepTheirMillisecondsAndHours) {
     samples.Row(r)[ColTi] = 65535;
     samples.Row(r)[ColTe] = 0;
   }
-  const ParsedCsv csv = ParseCsv(SamplesCsv(samples, {}));
+  const ParsedCsv csv = ParseCsv(SamplesCsv(samples, {}, CsvStyle::Plain));
   ASSERT_EQ(csv.rows.size(), 5u);
   const char* expected[] = {"0", "1.5", "62.481", "3600.25", "7322.007"};
   for (int r = 0; r < 5; ++r) {
@@ -100,11 +102,11 @@ TEST(SampleCsv, WritesTheFileOrSaysItCannot) {
   LStorage samples;
   samples.SetColumns(SampleColumnTypes, 4);
   const auto file = dir.Path() / "out.csv";
-  ASSERT_EQ(WriteSamplesCsv(samples, {{"Описание", "строка\r\nвторая"}}, file.string()), std::nullopt);
+  ASSERT_EQ(WriteSamplesCsv(samples, {{"Описание", "строка\r\nвторая"}}, file.string(), CsvStyle::Plain), std::nullopt);
   std::ifstream in(file, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text, "\xEF\xBB\xBF# Описание,\"строка  вторая\"\r\n" + std::string(CsvHeader) + "\r\n");
-  EXPECT_EQ(WriteSamplesCsv(samples, {}, (dir.Path() / "missing" / "out.csv").string()), "нет такой папки");
+  EXPECT_EQ(text, "\xEF\xBB\xBF# Описание,\"строка  вторая\"\r\n" + PlainHeader + "\r\n");
+  EXPECT_EQ(WriteSamplesCsv(samples, {}, (dir.Path() / "missing" / "out.csv").string(), CsvStyle::Plain), "нет такой папки");
 }
 
 }  // namespace

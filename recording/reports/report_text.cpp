@@ -79,16 +79,16 @@ std::string DecodeReportLine(std::string_view bytes) {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = LineEnd(text, start);
-    if (end == text.size()) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-  }
+  LineReader reader(text);
+  for (std::string_view line; reader.Next(line);) lines.push_back(line);
   return lines;
+}
+
+bool LineReader::Next(std::string_view& line) {
+  if (at_ >= text_.size()) return false;
+  const std::size_t end = LineEnd(text_, at_);
+  line = text_.substr(at_, end - at_);
+  at_ = end + 1;
+  if (end < text_.size() && text_[end] == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
+  return true;
 }

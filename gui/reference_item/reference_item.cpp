@@ -110,8 +110,12 @@ void ReferenceItem::FollowReferenceAlignment() {
   if (referenceAligned_ || !reference_.reference || context_.showingReport) return;
   const std::vector<CycleSample>& samples = context_.collector.Data().samples;
   if (samples.empty()) return;
-  if (samples.size() == 1 || samples.back().temps[referenceSettings_.channel] >= referenceSettings_.soakBottom)
-    RefreshReferenceCurve();
+  // The cycle's first sample at or above the band's bottom fixes its alignment for good, so it is
+  // tried at the first sample and whenever the curve rises to the band, not at every later frame.
+  const int c = referenceSettings_.channel;
+  const bool rises = samples.back().temps[c] >= referenceSettings_.soakBottom &&
+                     (samples.size() == 1 || samples[samples.size() - 2].temps[c] < referenceSettings_.soakBottom);
+  if (samples.size() == 1 || rises) RefreshReferenceCurve();
 }
 
 void ReferenceItem::ShowInAnalysis(TAnalysisFrm& window) const {

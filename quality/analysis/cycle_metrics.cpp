@@ -32,22 +32,52 @@ std::array<double, ProfileStageCount> StageSeconds(const std::vector<StageChange
   return seconds;
 }
 
-// The least-squares slope of samples [from, to] of one channel, °C/s, in one pass; times are taken
-// from the last sample, so they stay within the window and the sums lose nothing to cancellation.
-double SlopeOf(const std::vector<CycleSample>& samples, std::size_t from, std::size_t to, int channel) {
-  const double n = static_cast<double>(to - from + 1);
-  double sumT = 0, sumTT = 0, sumV = 0, sumTV = 0;
-  for (std::size_t k = from; k <= to; ++k) {
-    const double t = MsToSeconds(samples[k].ms - samples[to].ms);
-    const double v = samples[k].temps[channel];
-    sumT += t;
-    sumTT += t * t;
-    sumV += v;
-    sumTV += t * v;
+// The least-squares fit of one channel over a window that slides forward: running sums of the
+// times (whole milliseconds from the window's first sample) and of the whole-degree values. The sums
+// are integers kept modulo 2^128, so adding or dropping a sample and moving the origin are exact
+// and cost the same whatever the window holds; the slope is rounded once, at the end.
+class SlidingFit {
+ public:
+  explicit SlidingFit(std::int64_t originMs) : origin_(originMs) {}
+
+  void Add(const CycleSample& s, int channel) { Account(s, channel, 1); }
+  void Drop(const CycleSample& s, int channel) { Account(s, channel, -1); }
+
+  // Times are taken from `ms` on: every t becomes t - d.
+  void MoveOriginTo(std::int64_t ms) {
+    const Sum d = Since(ms);
+    tt_ += d * d * n_ - 2 * d * t_;
+    tv_ -= d * v_;
+    t_ -= d * n_;
+    origin_ = ms;
   }
-  const double stt = sumTT - sumT * sumT / n;
-  return stt > 0 ? (sumTV - sumT * sumV / n) / stt : 0;
-}
+
+  // °C/s; 0 when all the window's times are equal.
+  double SlopePerSecond() const {
+    const auto num = static_cast<__int128>(n_ * tv_ - t_ * v_);
+    const auto den = static_cast<__int128>(n_ * tt_ - t_ * t_);
+    if (den <= 0) return 0;
+    return static_cast<double>(static_cast<long double>(num) * 1000 / static_cast<long double>(den));
+  }
+
+ private:
+  using Sum = unsigned __int128;  // wraps instead of overflowing; exact whenever the results fit
+
+  Sum Since(std::int64_t ms) const { return static_cast<Sum>(static_cast<__int128>(ms) - origin_); }
+
+  void Account(const CycleSample& s, int channel, int sign) {
+    const Sum t = Since(s.ms), v = static_cast<Sum>(static_cast<__int128>(s.temps[channel]));
+    const Sum k = static_cast<Sum>(static_cast<__int128>(sign));
+    n_ += k;
+    t_ += k * t;
+    tt_ += k * t * t;
+    v_ += k * v;
+    tv_ += k * t * v;
+  }
+
+  std::int64_t origin_;
+  Sum n_ = 0, t_ = 0, tt_ = 0, v_ = 0, tv_ = 0;
+};
 
 std::optional<double> RoundedOptional(const std::optional<double>& value, double (*round)(double)) {
   return value ? std::optional<double>(round(*value)) : std::nullopt;
@@ -96,16 +126,22 @@ double SecondsAtOrAbove(const std::vector<CycleSample>& samples, int channel, do
 
 std::optional<RateExtremes> MaxRates(const std::vector<CycleSample>& samples, int channel, std::int64_t windowMs) {
   // Window membership is decided on whole milliseconds, so a span of exactly the window is one.
-  // The start j moves forward only; each window's slope costs its own length.
+  // The start j moves forward only, and the fit follows both ends: linear in the samples.
   std::optional<RateExtremes> result;
+  if (samples.empty()) return result;
+  SlidingFit fit(samples[0].ms);
+  fit.Add(samples[0], channel);
   std::size_t j = 0;
   for (std::size_t i = 1; i < samples.size(); ++i) {
     const std::int64_t t = samples[i].ms;
-    while (j + 1 < i && t - samples[j + 1].ms >= windowMs) ++j;
+    fit.Add(samples[i], channel);
+    while (j + 1 < i && t - samples[j + 1].ms >= windowMs) {
+      fit.Drop(samples[j], channel);
+      fit.MoveOriginTo(samples[++j].ms);
+    }
     const std::int64_t span = t - samples[j].ms;
     if (span < windowMs || span <= 0) continue;
-    // In double: crafted temperatures far apart overflow an int difference.
-    const double rate = SlopeOf(samples, j, i, channel);
+    const double rate = fit.SlopePerSecond();
     if (!result) result = RateExtremes{};
     result->maxHeating = std::max(result->maxHeating, rate);
     result->maxCooling = std::max(result->maxCooling, -rate);

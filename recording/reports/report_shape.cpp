@@ -20,15 +20,26 @@ bool IsHeader(std::string_view line) {
 }  // namespace
 
 ReportShape ShapeOfReport(std::string_view text, const std::vector<std::string_view>& lines, bool fromFileStart) {
-  if (text.find('\0') != std::string_view::npos) return ReportShape::NotReport;  // reports are text
-  if (lines.empty()) return fromFileStart ? ReportShape::NotReport : ReportShape::Complete;
-  if (IsSample(lines.back())) return ReportShape::CutOff;
+  ReportLines summary;
+  summary.count = lines.size();
+  if (!lines.empty()) {
+    summary.first = lines.front();
+    summary.last = lines.back();
+    summary.sampleBetween = lines.size() > 2 && std::any_of(lines.begin() + 1, lines.end() - 1, IsSample);
+  }
+  summary.binary = text.find('\0') != std::string_view::npos;
+  return ShapeOfLines(summary, fromFileStart);
+}
+
+ReportShape ShapeOfLines(const ReportLines& lines, bool fromFileStart) {
+  if (lines.binary) return ReportShape::NotReport;  // reports are text
+  if (lines.count == 0) return fromFileStart ? ReportShape::NotReport : ReportShape::Complete;
+  if (IsSample(lines.last)) return ReportShape::CutOff;
   if (!fromFileStart) return ReportShape::Complete;
   // The header alone: the recording stopped before its first sample.
-  if (lines.size() == 1) return IsHeader(lines[0]) ? ReportShape::CutOff : ReportShape::NotReport;
+  if (lines.count == 1) return IsHeader(lines.first) ? ReportShape::CutOff : ReportShape::NotReport;
   // The header and an empty or written description is a report of no samples; more lines without
   // a single sample among them are something else.
-  if (std::none_of(lines.begin() + 1, lines.end() - 1, IsSample) && (lines.size() > 2 || !IsHeader(lines[0])))
-    return ReportShape::NotReport;
+  if (!lines.sampleBetween && (lines.count > 2 || !IsHeader(lines.first))) return ReportShape::NotReport;
   return ReportShape::Complete;
 }

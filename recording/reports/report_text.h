@@ -1,5 +1,6 @@
 #pragma once
 // Text of report files: decoding their bytes and cutting them into lines.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,3 +18,15 @@ std::string DecodeReportLine(std::string_view bytes);
 // adds no empty line after it, so "" has no lines and "a\r\n\r\n" has "a" and "".
 // The views point into text.
 std::vector<std::string_view> SplitLines(std::string_view text);
+
+// The same lines one at a time, for a text too long to hold a view of each line at once.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  // The next line into `line`; false after the last one.
+  bool Next(std::string_view& line);
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};

@@ -12,6 +12,7 @@
 
 #include "quality/analysis/conformance.h"
 #include "bench/bench_files.h"
+#include "bench/bench_goal.h"
 #include "quality/qc/window_judgement.h"
 #include "quality/record/cycle_record.h"
 #include "archive/listing/listing_cache.h"
@@ -95,6 +96,11 @@ class ProcessCpu {
   std::clock_t started_ = 0, total_ = 0;
 };
 
+struct PassFigures {
+  double wallMs = -1, cpuMs = -1;
+};
+PassFigures firstPassMs, cachedPassMs;  // printed beside their goals at the end
+
 // first_pass 1: the cache removed before each pass, so every report and record is read and
 // measured; 0: each pass takes the metrics from the cache the one before left.
 void BM_Spc(benchmark::State& state) {
@@ -103,6 +109,7 @@ void BM_Spc(benchmark::State& state) {
   std::size_t cycles = 0;
   if (!firstPass) Statistics(folder, cycles);
   ProcessCpu cpu;
+  const auto wallAtStart = std::chrono::steady_clock::now();
   for (auto _ : state) {
     if (firstPass) {
       state.PauseTiming();
@@ -115,6 +122,10 @@ void BM_Spc(benchmark::State& state) {
   }
   state.counters["cycles"] = static_cast<double>(cycles);
   state.counters["process_cpu_ms"] = cpu.PerIteration(state);
+  // Wall time including the cache's removal, which is a small part of it: a little above the pass.
+  const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallAtStart).count() /
+                        static_cast<double>(state.iterations());
+  (firstPass ? firstPassMs : cachedPassMs) = {wallMs, cpu.PerIteration(state)};
 }
 BENCHMARK(BM_Spc)->Arg(1)->Arg(0)->ArgName("first_pass")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -137,3 +148,18 @@ void BM_ListingCached(benchmark::State& state) {
 BENCHMARK(BM_ListingCached)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (firstPassMs.wallMs >= 0) {
+    PrintGoal("statistics of 10,000 cycles, first pass, wall", firstPassMs.wallMs / 1000, 0.6, "s");
+    std::printf("       (its process CPU: %.3f s)\n", firstPassMs.cpuMs / 1000);
+  }
+  if (cachedPassMs.wallMs >= 0) {
+    PrintGoal("statistics of 10,000 cycles, with the listing cache, wall", cachedPassMs.wallMs, 60, "ms");
+    std::printf("       (its process CPU: %.1f ms)\n", cachedPassMs.cpuMs);
+  }
+  return 0;
+}

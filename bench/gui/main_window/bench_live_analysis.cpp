@@ -1,11 +1,15 @@
 // How the window keeps up with the controller while the analysis window is open. A real
 // pseudo-terminal stands in for the serial port; a feeder thread writes status frames on a fixed
-// schedule and the window's thread notes when each sample reaches the table. Two cases:
-//   fast: a 3,000-sample cycle at 100 frames a second;
-//   long: an 86,400-sample cycle (a day at one frame a second), written as fast as the window
-//         takes it, whose last frames come at one a second.
-// Figures: the lag of each sample (frame written -> row in the table), whether it grows, and how
-// long after the cycle's last frame the end-of-cycle question comes.
+// schedule and the window's thread notes when each sample reaches the table. The cases:
+//   fast:     a 3,000-sample cycle at 100 frames a second;
+//   long:     an 86,400-sample cycle (a day at one frame a second), written as fast as the window
+//             takes it, whose last frames come at one a second;
+//   dense:    an 86,400-sample cycle at 500 frames a second (a USB controller, a fast line);
+//   halfhour: a 30-minute cycle at 100 frames a second (180,000 samples).
+// long and dense run with the analysis window closed and then open; the others with it open.
+// Figures: the lag of each sample (frame written -> row in the table), whether it grows, how long
+// after the cycle's last frame the end-of-cycle question comes, and the process's CPU time; each
+// goal is printed beside its figure.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -22,10 +26,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/bench_goal.h"
 #include "recording/cycle/time_text.h"
 #include "platform/qt/message_boxes.h"
 #include "tests/support/pseudo_terminal.h"
@@ -159,11 +165,43 @@ Figures RunCycle(int samples, int unpaced, int periodMs, bool analysisWindow) {
   return f;
 }
 
-void Print(const char* name, const Figures& f) {
-  std::printf("%-6s rows %6d  lag max %8.1f ms  (first half %8.1f, second half %8.1f)  last %7.1f ms  question %7.1f ms"
-              "  cpu %6.1f s\n",
-              name, f.rows, f.maxLagMs, f.firstHalfMaxMs, f.secondHalfMaxMs, f.lastLagMs, f.questionMs, f.cpuSeconds);
+void Print(const char* name, bool analysisWindow, const Figures& f) {
+  std::printf("%-8s window %-6s rows %6d  lag max %8.1f ms  (first half %8.1f, second half %8.1f)  last %7.1f ms"
+              "  question %7.1f ms  cpu %6.1f s\n",
+              name, analysisWindow ? "open" : "closed", f.rows, f.maxLagMs, f.firstHalfMaxMs, f.secondHalfMaxMs,
+              f.lastLagMs, f.questionMs, f.cpuSeconds);
   std::fflush(stdout);
+}
+
+struct Case {
+  const char* name;
+  int samples, unpaced, periodMs;
+  bool closedToo;  // also run with the analysis window closed, for the CPU comparison
+};
+
+constexpr Case Cases[] = {
+    {"fast", 3000, 0, 10, false},
+    {"long", 86400, 86400 - 10, 1000, true},
+    {"dense", 86400, 0, 2, true},
+    {"halfhour", 180000, 0, 10, false},
+};
+
+constexpr double LagGoalMs = 50, QuestionGoalMs = 100, CpuGoalRatio = 1.5;
+
+void RunCase(const Case& c, bool closedOnly) {
+  std::optional<Figures> closed;
+  if (c.closedToo || closedOnly) {
+    closed = RunCycle(c.samples, c.unpaced, c.periodMs, false);
+    Print(c.name, false, *closed);
+    PrintGoal("end-of-cycle question, window closed", closed->questionMs, QuestionGoalMs, "ms");
+    PrintGoal("lag of paced frames, window closed", closed->maxLagMs, LagGoalMs, "ms");
+  }
+  if (closedOnly) return;
+  const Figures open = RunCycle(c.samples, c.unpaced, c.periodMs, true);
+  Print(c.name, true, open);
+  PrintGoal("end-of-cycle question, window open", open.questionMs, QuestionGoalMs, "ms");
+  PrintGoal("lag of paced frames, window open", open.maxLagMs, LagGoalMs, "ms");
+  if (closed) PrintGoal("CPU, window open / window closed", open.cpuSeconds / closed->cpuSeconds, CpuGoalRatio, "x");
 }
 
 }  // namespace
@@ -171,16 +209,17 @@ void Print(const char* name, const Figures& f) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  // --baseline: the same without the analysis window, for comparison; fast or long: that case only.
-  bool analysisWindow = true, fast = true, slow = true;
+  // --baseline: with the analysis window closed only; a case's name: that case only (several may
+  // be given); none: every case.
+  bool closedOnly = false;
+  std::vector<std::string> chosen;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--baseline") analysisWindow = false;
-    if (arg == "fast") slow = false;
-    if (arg == "long") fast = false;
+    if (arg == "--baseline") closedOnly = true;
+    else if (std::any_of(std::begin(Cases), std::end(Cases), [&](const Case& c) { return arg == c.name; }))
+      chosen.push_back(arg);
   }
-  std::printf("analysis window %s\n", analysisWindow ? "open" : "closed");
-  if (fast) Print("fast", RunCycle(3000, 0, 10, analysisWindow));
-  if (slow) Print("long", RunCycle(86400, 86400 - 10, 1000, analysisWindow));
+  for (const Case& c : Cases)
+    if (chosen.empty() || std::find(chosen.begin(), chosen.end(), c.name) != chosen.end()) RunCase(c, closedOnly);
   return 0;
 }

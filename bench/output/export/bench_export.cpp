@@ -17,6 +17,8 @@
 
 #include "quality/analysis/conformance.h"
 #include "bench/bench_files.h"
+#include "bench/bench_goal.h"
+#include "bench/bench_process.h"
 #include "recording/cycle/report_format.h"
 #include "recording/cycle/time_text.h"
 #include "quality/record/cycle_record.h"
@@ -68,6 +70,49 @@ void BM_CsvAgainstPandas(benchmark::State& state) {
   state.counters["pandas_over_lorn"] = pandasMs / lornMs;  // the goal: at least 4
 }
 BENCHMARK(BM_CsvAgainstPandas)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Each channel's peak and a rolling rate (the mean over 12 samples, differenced): what
+// `lorn-report show` tells of a report, done by pandas.
+const char PandasShowScript[] =
+    "import sys, pandas\n"
+    "d = pandas.read_csv(sys.argv[1], sep='\\t', encoding='cp1251')\n"
+    "for c in d.columns[1:]:\n"
+    "    v = pandas.to_numeric(d[c], errors='coerce')\n"
+    "    print(c, v.max(), v.rolling(12).mean().diff().max())\n";
+
+struct Goals {
+  double cpuOverPandas = -1, peakMiB = -1;
+};
+Goals showGoals, csvGoals;  // printed beside their goals at the end
+
+// lorn-report show --json (0) or csv (1) of a 1,000,000-line report (17 MB), each against pandas
+// doing the same, both whole processes: their CPU time and peak memory as the kernel counts them.
+void BM_MillionLines(benchmark::State& state) {
+  const bool csv = state.range(0) != 0;
+  BenchDir dir;
+  const std::string report = (dir.path / "2024.03.15 14.05.09.xls").string();
+  WriteFile(report, ReportOfLines(1000000));
+  const std::string out = (dir.path / "out.csv").string();
+  const std::vector<std::string> lorn = csv ? std::vector<std::string>{LORN_REPORT, "csv", report, "-o", out}
+                                            : std::vector<std::string>{LORN_REPORT, "show", report, "--json"};
+  const std::vector<std::string> pandas = csv ? std::vector<std::string>{"python3", "-c", PandasScript, report, out}
+                                              : std::vector<std::string>{"python3", "-c", PandasShowScript, report};
+  ProcessCost lornCost, pandasCost;
+  for (auto _ : state) {
+    lornCost = RunMeasured(lorn);
+    pandasCost = RunMeasured(pandas);
+    if (lornCost.cpuSeconds < 0 || pandasCost.cpuSeconds < 0) {
+      state.SkipWithError(lornCost.cpuSeconds < 0 ? "lorn-report failed" : "pandas failed (python3-pandas installed?)");
+      return;
+    }
+  }
+  state.counters["lorn_cpu_s"] = lornCost.cpuSeconds;
+  state.counters["lorn_peak_MiB"] = lornCost.peakMiB;
+  state.counters["pandas_cpu_s"] = pandasCost.cpuSeconds;
+  state.counters["pandas_peak_MiB"] = pandasCost.peakMiB;
+  (csv ? csvGoals : showGoals) = {lornCost.cpuSeconds / pandasCost.cpuSeconds, lornCost.peakMiB};
+}
+BENCHMARK(BM_MillionLines)->Arg(0)->Arg(1)->ArgName("csv")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PdfOfLongReport(benchmark::State& state) {
   BenchDir dir;
@@ -147,5 +192,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (showGoals.peakMiB >= 0) {
+    PrintGoal("show --json of 10^6 lines, CPU over pandas", showGoals.cpuOverPandas, 0.15, "x");
+    PrintGoal("show --json of 10^6 lines, peak memory", showGoals.peakMiB, 50, "MiB");
+  }
+  if (csvGoals.peakMiB >= 0) {
+    PrintGoal("csv of 10^6 lines, CPU over pandas", csvGoals.cpuOverPandas, 0.10, "x");
+    PrintGoal("csv of 10^6 lines, peak memory", csvGoals.peakMiB, 50, "MiB");
+  }
   return 0;
 }

@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "bench/bench_files.h"
+#include "bench/bench_goal.h"
 #include "recording/cycle/lstorage.h"
 #include "recording/cycle/report_format.h"
 #include "recording/cycle/time_text.h"
@@ -31,13 +33,39 @@ void BM_ListReports(benchmark::State& state) {
 }
 BENCHMARK(BM_ListReports)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// CPU seconds pandas takes to read the file (Debian's python3-pandas; its start is not counted);
+// -1 when it cannot be run.
+double PandasReadSeconds(const std::filesystem::path& file) {
+  const std::string command = "python3 -c \"import sys, time, pandas; t = time.process_time(); "
+                              "pandas.read_csv(sys.argv[1], sep='\\t', encoding='cp1251'); "
+                              "print(time.process_time() - t)\" '" + file.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  double seconds = -1;
+  if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+  return ::pclose(pipe) == 0 ? seconds : -1;
+}
+
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+double loadOverPandas = -1;  // the last run's ratio, printed beside its goal at the end
+
 void BM_LoadReport(benchmark::State& state) {
   BenchDir dir;
-  WriteFile(dir.path / "2024.03.15 14.05.09.xls", ReportOfLines(static_cast<int>(state.range(0))));
+  const std::filesystem::path file = dir.path / "2024.03.15 14.05.09.xls";
+  WriteFile(file, ReportOfLines(static_cast<int>(state.range(0))));
   LStorage samples;
   samples.SetColumns(SampleColumnTypes, 4);
+  const double cpuAtStart = CpuSeconds();
   for (auto _ : state) benchmark::DoNotOptimize(LoadReport(dir.path, "2024.03.15 14.05.09", samples));
+  const double loadSeconds = (CpuSeconds() - cpuAtStart) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  // pandas reads the same file in the same run, so the ratio compares them under the same load.
+  const double pandasSeconds = PandasReadSeconds(file);
+  state.counters["load_cpu_ms"] = loadSeconds * 1000;
+  state.counters["pandas_cpu_ms"] = pandasSeconds * 1000;
+  loadOverPandas = pandasSeconds > 0 ? loadSeconds / pandasSeconds : -1;
+  state.counters["load_over_pandas"] = loadOverPandas;
 }
 BENCHMARK(BM_LoadReport)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -69,5 +97,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (loadOverPandas != -1) PrintGoal("loading a 100,000-line report, CPU, over pandas read_csv", loadOverPandas, 0.05, "x");
   return 0;
 }

@@ -76,7 +76,10 @@ void TMainFrm::RefreshReferenceCurve() {
     referenceCurve_ = reference;
     for (CurvePoint& p : referenceCurve_) p.ms += aligned.value_or(0);
   }
-  chartPanel_->SetReferenceCurve(referenceCurve_.empty() ? nullptr : &referenceCurve_);
+  std::string name;
+  if (showingReport_ && loadedRecord_ && loadedRecord_->reference) name = loadedRecord_->reference->targetName;
+  if (!showingReport_ && reference_.reference) name = reference_.reference->mark.name;
+  chartPanel_->SetReferenceCurve(referenceCurve_.empty() ? nullptr : &referenceCurve_, name);
 }
 
 void TMainFrm::FollowReferenceAlignment() {

@@ -194,7 +194,7 @@ TEST(CycleStatisticsWindow, ExportsTheChartsAndTheTable) {
   ASSERT_EQ(f.window.ExportPdf(pdf), std::nullopt);
   if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
   const QString text = RunPdfTool("pdftotext", {QString::fromStdString(pdf), "-"}).simplified();
-  EXPECT_TRUE(text.contains("Статистика циклов: Пик (peak)")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Статистика циклов: Пик, °C")) << text.toStdString();
   EXPECT_TRUE(text.contains("Циклов: 10, с 2024.04.01 08:00:00 по 2024.04.10 08:00:00"));
   EXPECT_TRUE(text.contains(QString::fromStdString(FiguresLine(f.window.Model()))));
   EXPECT_TRUE(text.contains("2024.04.10 08:00:00: правило 1"));

@@ -81,13 +81,14 @@ TEST(TAnalysisFrm, TablesAreReadableAtTheDefaultSizeAndFollowTheWindowsWidth) {
     EXPECT_GE(frm.width(), 1120);
     for (const QTableWidget* table : {frm.Table, frm.QualityView->Table}) ExpectEveryCellReadable(*table);
 
-    // Wider, the tables take the whole new width, the value and metric columns most of it.
+    // Wider, the tables (side by side) share the whole new width, the value and metric columns
+    // growing with it.
     const int valueWidth = frm.Table->columnWidth(1);
     const int metricWidth = frm.QualityView->Table->columnWidth(0);
     frm.resize(frm.width() + 280, frm.height());
     QApplication::processEvents();
-    EXPECT_GE(frm.Table->columnWidth(1), valueWidth + 100);
-    EXPECT_GE(frm.QualityView->Table->columnWidth(0), metricWidth + 100);
+    EXPECT_GT(frm.Table->columnWidth(1), valueWidth + 40);
+    EXPECT_GT(frm.QualityView->Table->columnWidth(0), metricWidth + 40);
     for (const QTableWidget* table : {frm.Table, frm.QualityView->Table}) {
       EXPECT_EQ(table->horizontalHeader()->length(), table->viewport()->width());
       ExpectEveryCellReadable(*table);

@@ -80,8 +80,8 @@ TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
   connect(MarkReferenceButton, &QPushButton::clicked, this, &TAnalysisFrm::markReferenceClicked);
   QualityView = new WindowJudgementView(this);
   tables->addWidget(QualityView);
-  tables->setStretchFactor(0, 11);
-  tables->setStretchFactor(1, 9);
+  tables->setStretchFactor(0, 1);
+  tables->setStretchFactor(1, 1);
   ShowBand();
 }
 

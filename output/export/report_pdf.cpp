@@ -44,14 +44,19 @@ void PaintAnalysisPages(QPdfWriter& writer, QPainter& painter, const PrintedRepo
   const int right = static_cast<int>(width * 0.9);
   for (const VerdictLine& verdict : verdicts) {
     const int line = canvas.TextHeight(verdict.text);
+    const QString words = QString::fromStdString(verdict.text);
+    // A long verdict wraps inside its band rather than running off it.
+    const QRect textBox = painter.boundingRect(QRect(left + line / 2, y, right - left - line, line * 20),
+                                               Qt::AlignLeft | Qt::TextWordWrap, words);
+    const int bandHeight = textBox.height() + line;
     const auto [background, text] = VerdictBandColors(verdict.verdict);
     canvas.SetBrushColor(background);
     canvas.SetPenColor(background);
-    canvas.Rectangle(left, y, right, y + line * 2);
+    canvas.Rectangle(left, y, right, y + bandHeight);
     painter.setPen(QColor(text.r, text.g, text.b));
-    painter.drawText(QRect(left + line / 2, y, right - left - line, line * 2), Qt::AlignVCenter | Qt::AlignLeft,
-                     QString::fromStdString(verdict.text));
-    y += line * 5 / 2;
+    painter.drawText(QRect(left + line / 2, y + line / 2, right - left - line, textBox.height()),
+                     Qt::AlignLeft | Qt::TextWordWrap, words);
+    y += bandHeight + line / 2;
   }
   canvas.SetBrushClear();
   if (!verdicts.empty()) y += canvas.TextHeight("0");

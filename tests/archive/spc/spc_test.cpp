@@ -225,7 +225,7 @@ TEST(SpcChart, TheChartsCarryTheFiguresAndTheRulesOfTheStatistics) {
   EXPECT_EQ(SeriesMetricTitle("pwi"), "PWI, %");
   EXPECT_EQ(FiguresLine(chart).substr(0, 4), "n 10");
   EXPECT_NE(FiguresLine(chart).find("среднее 24"), std::string::npos);
-  EXPECT_EQ(FiguresLine(chart).find('.'), std::string::npos) << FiguresLine(chart);
+  EXPECT_NE(FiguresLine(chart).find("σ внутр. 1,77"), std::string::npos) << FiguresLine(chart);
 
   const std::string csv = CycleTableCsv(series.cycles);
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),

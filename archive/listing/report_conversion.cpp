@@ -68,15 +68,16 @@ bool OverwritesInput(const std::filesystem::path& reportFile, const std::filesys
 std::optional<std::string> WriteExport(const ReportForExport& report, ExportFormat format,
                                        const std::filesystem::path& out,
                                        const std::vector<std::string>& analysisLines,
-                                       const CsvMetadata& metadata, CsvStyle csvStyle) {
+                                       const CsvMetadata& metadata, CsvStyle csvStyle,
+                                       const std::vector<VerdictLine>& verdicts) {
   const std::string path = Utf8Text(out);
   std::optional<std::string> failure;
   switch (format) {
     case ExportFormat::Pdf:
-      failure = WriteReportPdf({report.samples, report.cycleStamp, report.description}, analysisLines, path);
+      failure = WriteReportPdf({report.samples, report.cycleStamp, report.description}, analysisLines, path, verdicts);
       break;
     case ExportFormat::Png:
-      failure = SaveChartPng(report.samples, WholeCycleView(report.samples.RowCount), path);
+      failure = SaveChartPng(report.samples, WholeCycleView(report.samples.RowCount), report.cycleStamp, path);
       break;
     case ExportFormat::Csv:
       failure = WriteSamplesCsv(report.samples, metadata, path, csvStyle);

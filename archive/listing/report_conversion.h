@@ -7,6 +7,7 @@
 
 #include "recording/cycle/lstorage.h"
 #include "output/export/export_names.h"
+#include "output/export/report_pdf.h"
 #include "output/export/sample_csv.h"
 
 struct ReportForExport {
@@ -36,10 +37,11 @@ std::filesystem::path ExportPath(const std::filesystem::path& reportFile, Export
 // whatever names (links, "..", another spelling) lead to it.
 bool OverwritesInput(const std::filesystem::path& reportFile, const std::filesystem::path& out);
 
-// Writes the report in the format, atomically: a failure leaves an existing out as it was. analysisLines go to the PDF's second page, metadata to the
-// CSV's head, written in csvStyle. Returns the reason of a failure, or nullopt. PDF and PNG need a
-// QGuiApplication.
+// Writes the report in the format, atomically: a failure leaves an existing out as it was.
+// analysisLines go to the PDF's second page under the verdicts, metadata to the CSV's head, written
+// in csvStyle. Returns the reason of a failure, or nullopt. PDF and PNG need a QGuiApplication.
 std::optional<std::string> WriteExport(const ReportForExport& report, ExportFormat format,
                                        const std::filesystem::path& out,
                                        const std::vector<std::string>& analysisLines,
-                                       const CsvMetadata& metadata, CsvStyle csvStyle);
+                                       const CsvMetadata& metadata, CsvStyle csvStyle,
+                                       const std::vector<VerdictLine>& verdicts = {});

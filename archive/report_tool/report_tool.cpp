@@ -64,13 +64,16 @@ int Convert(const std::filesystem::path& file, const ToolArgs& args, const Analy
   const ReportAnalysis analysis = AnalyseReport(report.samples, file, settings);
   const ReportQuality quality = JudgeReport(report.samples, analysis, qualitySettings);
   std::vector<std::string> analysisLines;
+  std::vector<VerdictLine> verdicts;
   if (format == ExportFormat::Pdf) {
     analysisLines = AnalysisLines(analysis);
     for (std::string& line : QualityLines(quality)) analysisLines.push_back(std::move(line));
+    verdicts = VerdictLines(analysis.analysis, quality);
   }
   CsvMetadata metadata = ExportMetadata(report.cycleStamp, report.description, analysis.record);
   for (auto& fact : QualityMetadata(quality)) metadata.push_back(std::move(fact));
-  if (const auto reason = WriteExport(report, format, out, analysisLines, metadata, args.csvStyle.value_or(CsvStyle::Plain))) {
+  if (const auto reason = WriteExport(report, format, out, analysisLines, metadata, args.csvStyle.value_or(CsvStyle::Plain),
+                                      verdicts)) {
     Complain(err, file, *reason);
     return ExitFileFailed;
   }

@@ -3,17 +3,19 @@
 #include <cstdio>
 
 #include "output/export/csv_style.h"
+#include "quality/format/display_format.h"
+#include "quality/qc/quality_text.h"
 
 namespace {
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
+std::string Number(double value) { return DecimalText(value, 2); }
 
+// Every metric charted is a time, a temperature, a rate's size, a difference's size or an index:
+// none can be negative, so a limit computed below zero is drawn at zero and its name says so.
 void AddLine(std::vector<ChartLine>& lines, const char* label, const std::optional<double>& value, bool control) {
-  if (value) lines.push_back({label, *value, control});
+  if (!value) return;
+  if (*value < 0) lines.push_back({label, 0, control, *value});
+  else lines.push_back({label, *value, control, std::nullopt});
 }
 
 std::string FullNumber(double value) {
@@ -53,20 +55,17 @@ SpcChartModel MakeSpcChartModel(const SpcStatistics& statistics, int metric) {
   return model;
 }
 
-namespace {
-std::string Title(const char* chart, const std::string& key) {
-  std::string unit = "%";
-  if (const auto metric = MetricFromKey(key)) unit = MetricUnit(*metric);
-  return std::string(chart) + ": " + key + ", " + unit;
+std::string SeriesMetricTitle(const std::string& key) {
+  if (const auto metric = MetricFromKey(key)) return MetricCaption(*metric) + ", " + MetricUnit(*metric);
+  return key == "pwi" ? "PWI, %" : key;
 }
-}  // namespace
 
 ChartPanel IndividualsPanel(const SpcChartModel& model) {
-  return {Title("I", model.metricKey), model.individuals, model.individualLines, 0};
+  return {SeriesMetricTitle(model.metricKey), model.individuals, model.individualLines, 0};
 }
 
 ChartPanel RangesPanel(const SpcChartModel& model) {
-  return {Title("MR", model.metricKey), model.movingRanges, model.rangeLines, 1};
+  return {"Скользящий размах: " + SeriesMetricTitle(model.metricKey), model.movingRanges, model.rangeLines, 1};
 }
 
 const char* RuleName(int rule) {
@@ -83,10 +82,10 @@ std::vector<std::string> RuleBreakLines(const SpcChartModel& model, const std::v
   std::vector<std::string> lines;
   for (const ChartPoint& point : model.individuals)
     for (const int rule : point.rules)
-      lines.push_back(StampIso(cycles[point.cycle].name) + ": правило " + std::to_string(rule) + " (" + RuleName(rule) +
+      lines.push_back(ReportTimeText(cycles[point.cycle].name) + ": правило " + std::to_string(rule) + " (" + RuleName(rule) +
                       ")");
   for (const std::size_t cycle : model.beyond)
-    lines.push_back(StampIso(cycles[cycle].name) + ": PWI > 100 % (вне окна процесса)");
+    lines.push_back(ReportTimeText(cycles[cycle].name) + ": PWI > 100 % (вне окна процесса)");
   return lines;
 }
 
@@ -98,7 +97,7 @@ std::string FiguresLine(const SpcChartModel& model) {
 }
 
 std::string PointCaption(const SeriesCycle& cycle, double value) {
-  return StampIso(cycle.name) + ", партия " + (cycle.lot ? *cycle.lot : std::string("—")) + ": " + Number(value);
+  return ReportTimeText(cycle.name) + ", партия " + (cycle.lot ? *cycle.lot : std::string("—")) + ": " + Number(value);
 }
 
 std::string CycleTableCsv(const std::vector<SeriesCycle>& cycles, CsvStyle style) {

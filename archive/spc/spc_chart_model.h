@@ -31,16 +31,19 @@ struct SpcChartModel {
 
 SpcChartModel MakeSpcChartModel(const SpcStatistics& statistics, int metric);
 
-// The two charts as the drawing takes them ("I: peak, °C", "MR: peak, °C"); they refer to the model.
+// A metric's name and unit in words: "Пик, °C", "Время выше ликвидуса, с", "PWI, %".
+std::string SeriesMetricTitle(const std::string& key);
+// The two charts as the drawing takes them ("Пик, °C", "Скользящий размах: Пик, °C"); they refer
+// to the model.
 ChartPanel IndividualsPanel(const SpcChartModel& model);
 ChartPanel RangesPanel(const SpcChartModel& model);
 
 // The rule's wording, e.g. "1 точка за пределами 3σ"; the rule number 1–4.
 const char* RuleName(int rule);
-// One line per point that breaks a rule: "2024-04-10T08:00:00: правило 1 (…)", then one per cycle
-// beyond its window: "2024-04-10T08:00:00: PWI > 100 % (вне окна процесса)".
+// One line per point that breaks a rule: "2024.04.10 08:00:00: правило 1 (…)", then one per cycle
+// beyond its window: "2024.04.10 08:00:00: PWI > 100 % (вне окна процесса)".
 std::vector<std::string> RuleBreakLines(const SpcChartModel& model, const std::vector<SeriesCycle>& cycles);
-// The figures in one line, "n 30, среднее 241.20, ...".
+// The figures in one line, "n 30, среднее 241,20, ...".
 std::string FiguresLine(const SpcChartModel& model);
 
 // What the cursor shows over a cycle: its date, lot and the value.

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -16,13 +17,8 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 std::pair<QColor, QColor> VerdictColors(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::Pass: return {QColor(0x2E, 0x7D, 0x32), Qt::white};
-    case Verdict::Fail: return {QColor(0xC6, 0x28, 0x28), Qt::white};
-    case Verdict::Pending: return {QColor(0xE0, 0xE0, 0xE0), Qt::black};  // neutral: not decided yet
-    case Verdict::Unknown: break;
-  }
-  return {QColor(0xFF, 0xB3, 0x00), Qt::black};
+  const auto [background, text] = VerdictBandColors(verdict);
+  return {QColor(background.r, background.g, background.b), QColor(text.r, text.g, text.b)};
 }
 
 namespace {
@@ -37,7 +33,9 @@ QColor VerdictTextColor(Verdict verdict) {
 TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Анализ цикла"));
   setModal(false);
-  resize(620, 560);
+  // Every check and the whole process-window judgement at once, and still whole on a 1366 × 768
+  // screen with its task bar and the window's frame.
+  resize(1120, 640);
 
   VerdictLabel = new QLabel(this);
   VerdictLabel->setAlignment(Qt::AlignCenter);
@@ -64,7 +62,10 @@ TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(VerdictLabel);
   layout->addWidget(SubjectLabel);
-  layout->addWidget(Table);
+  auto* tables = new QSplitter(Qt::Horizontal, this);
+  tables->setChildrenCollapsible(false);
+  tables->addWidget(Table);
+  layout->addWidget(tables, 1);
   ReferenceLabel = new QLabel(this);
   ReferenceLabel->setWordWrap(true);
   ReferenceLabel->hide();
@@ -78,7 +79,20 @@ TAnalysisFrm::TAnalysisFrm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(referenceRow);
   connect(MarkReferenceButton, &QPushButton::clicked, this, &TAnalysisFrm::markReferenceClicked);
   QualityView = new WindowJudgementView(this);
-  layout->addWidget(QualityView);
+  tables->addWidget(QualityView);
+  tables->setStretchFactor(0, 1);
+  tables->setStretchFactor(1, 1);
+  ShowBand();
+}
+
+void TAnalysisFrm::ShowBand() {
+  band_ = CycleVerdictBand(analysis_, judgement_);
+  const auto [background, text] = VerdictColors(band_.verdict);
+  QPalette palette = VerdictLabel->palette();
+  palette.setColor(QPalette::Window, background);
+  palette.setColor(QPalette::WindowText, text);
+  VerdictLabel->setPalette(palette);
+  VerdictLabel->setText(Utf8(band_.text));
 }
 
 void TAnalysisFrm::ShowReference(const std::optional<ReferenceComparison>& comparison, const std::string& problem,
@@ -94,6 +108,8 @@ void TAnalysisFrm::ShowReference(const std::optional<ReferenceComparison>& compa
 
 void TAnalysisFrm::ShowQuality(const std::optional<WindowJudgement>& judgement, const std::optional<Traceability>& lot,
                                bool correctable) {
+  judgement_ = judgement;
+  ShowBand();
   QualityView->Show(judgement, lot, correctable);
   const auto [background, text] = VerdictColors(judgement ? judgement->verdict : Verdict::Unknown);
   QPalette palette = QualityView->PwiLabel->palette();
@@ -103,13 +119,11 @@ void TAnalysisFrm::ShowQuality(const std::optional<WindowJudgement>& judgement, 
 }
 
 void TAnalysisFrm::ShowAnalysis(const QString& subject, const CycleAnalysis& analysis) {
-  const auto [background, text] = VerdictColors(analysis.verdict);
-  QPalette palette = VerdictLabel->palette();
-  palette.setColor(QPalette::Window, background);
-  palette.setColor(QPalette::WindowText, text);
-  VerdictLabel->setPalette(palette);
-  VerdictLabel->setText(Utf8(OverallVerdictText(analysis)));
+  analysis_ = analysis;
+  ShowBand();
   SubjectLabel->setText(subject);
+  const QString shown = subject.section(QLatin1Char('\n'), 0, 0);
+  setWindowTitle(shown.isEmpty() ? QStringLiteral("Анализ цикла") : QStringLiteral("Анализ цикла — %1").arg(shown));
 
   const std::vector<AnalysisRow> rows = AnalysisRows(analysis);
   Table->setRowCount(static_cast<int>(rows.size()));
@@ -129,4 +143,10 @@ void TAnalysisFrm::ShowAnalysis(const QString& subject, const CycleAnalysis& ana
     }
   }
   columns_->Refit();
+  // The first failing row in sight, wherever it stands.
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    if (rows[r].verdict == Verdict::Fail) {
+      Table->scrollToItem(Table->item(r, 0), QAbstractItemView::EnsureVisible);
+      break;
+    }
 }

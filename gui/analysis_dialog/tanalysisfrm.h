@@ -7,6 +7,7 @@
 #include "quality/analysis/conformance.h"
 #include "gui/judgement_view/window_judgement_view.h"
 #include "quality/qc/reference_deviation.h"
+#include "quality/qc/verdict_band.h"
 
 class QLabel;
 class QPushButton;
@@ -18,14 +19,17 @@ class TAnalysisFrm : public QDialog {
  public:
   explicit TAnalysisFrm(QWidget* parent);
 
-  // subject: what the analysis is of, e.g. "Текущий цикл" or the report's name.
+  // subject: what the analysis is of, e.g. "Цикл <start>" or "Отчет <start>", then notes on lines
+  // of their own; its first line also names the window.
   void ShowAnalysis(const QString& subject, const CycleAnalysis& analysis);
+  // What the band says and its colour: the analysis and the process window together.
+  const VerdictBand& Band() const { return band_; }
 
   QLabel* VerdictLabel = nullptr;
   QLabel* SubjectLabel = nullptr;
   QTableWidget* Table = nullptr;
 
-  // The cycle against the process window, below the analysis; the PWI on its verdict's colour.
+  // The cycle against the process window, beside the analysis; the PWI on its verdict's colour.
   void ShowQuality(const std::optional<WindowJudgement>& judgement, const std::optional<Traceability>& lot,
                    bool correctable);
   WindowJudgementView* QualityView = nullptr;
@@ -41,7 +45,12 @@ class TAnalysisFrm : public QDialog {
   void markReferenceClicked();
 
  private:
+  void ShowBand();
+
   ReadableColumns* columns_ = nullptr;
+  CycleAnalysis analysis_;
+  std::optional<WindowJudgement> judgement_;
+  VerdictBand band_;
 };
 
 // The band's colours of a verdict: background, text.

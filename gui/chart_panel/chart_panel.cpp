@@ -104,8 +104,8 @@ void TemperatureChartPanel::ShowFromStart() {
 
 void TemperatureChartPanel::Repaint() { PaintBox3->update(); }
 
-void TemperatureChartPanel::SetReferenceCurve(const std::vector<CurvePoint>* curve) {
-  chart_->SetReferenceCurve(curve);
+void TemperatureChartPanel::SetReferenceCurve(const std::vector<CurvePoint>* curve, const std::string& name) {
+  chart_->SetReferenceCurve(curve, name);
   Repaint();
 }
 

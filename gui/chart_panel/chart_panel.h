@@ -43,8 +43,9 @@ class TemperatureChartPanel : public QObject {
   // A mouse move over the chart selected a row (the cursor line and Label6 follow already).
   std::function<void(const RowSelection&)> onRowSelected;
 
-  // A reference run's curve drawn dashed under the curves, or none; it must outlive its use here.
-  void SetReferenceCurve(const std::vector<CurvePoint>* curve);
+  // A reference run's curve drawn dashed under the curves and named "Эталон: <name>", or none; it
+  // must outlive its use here.
+  void SetReferenceCurve(const std::vector<CurvePoint>* curve, const std::string& name = {});
   void Resize();          // the geometry and ScrollBar1's range after the box or the table changed
   void FollowNewest();    // a row was appended: the chart shows the newest rows
   void ShowFromStart();   // a table was loaded: no row selected, the geometry made anew

@@ -39,7 +39,7 @@ struct WindowParts {
   const std::filesystem::path& lastReportPath;  // the last cycle's report, while it may be kept
   TAnalysisFrm* const& analysisFrm;          // the analysis window, null until first opened
   std::function<void()> refreshAnalysis;
-  std::function<void(const std::vector<CurvePoint>*)> setReferenceCurve;  // drawn under the chart's curves
+  std::function<void(const std::vector<CurvePoint>*, const std::string& name)> setReferenceCurve;  // drawn under the chart's curves, named
   std::function<void(const std::filesystem::path& folder, const std::string& name)> openStoredReport;
   std::function<void()> inForceChanged;  // tells every capability
 };

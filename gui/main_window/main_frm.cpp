@@ -89,7 +89,7 @@ void TMainFrm::MakeCapabilities() {
       services_.credentialsPath.empty() ? DefaultCredentialsPath() : services_.credentialsPath, services_.clock,
       Recorder, Collector, cycleTraceability_, showingReport_, loadedReportPath_, loadedRecord_, lastReportPath_,
       AnalysisFrm, [this] { RefreshAnalysis(); },
-      [this](const std::vector<CurvePoint>* curve) { chartPanel_->SetReferenceCurve(curve); },
+      [this](const std::vector<CurvePoint>* curve, const std::string& name) { chartPanel_->SetReferenceCurve(curve, name); },
       [this](const std::filesystem::path& folder, const std::string& name) { OpenStoredReport(folder, name); },
       [this] {
         for (const auto& capability : capabilities_) capability->InForceChanged();

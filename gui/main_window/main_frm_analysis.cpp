@@ -136,6 +136,9 @@ void TMainFrm::ReportDiscarded(const std::string& reportPath) {
     lastReportPath_.clear();
     lastRecord_.reset();
   }
+  // The analysis window no longer shows the discarded cycle, nor offers to mark it.
+  if (!Recorder.Recording()) Collector.Discard();
+  RefreshAnalysis();
 }
 
 void TMainFrm::ShowLoadedReport(const std::filesystem::path& reportPath) {

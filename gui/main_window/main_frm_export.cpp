@@ -27,7 +27,7 @@ void TMainFrm::SavePdfClick() {
   commands_.SavePdf(this, Shown(), [this] {
     // The analysis as the analysis window shows it, with the settings of this moment.
     analysisSettings_ = LoadAnalysisSettings(Paths.IniPath.toStdString());
-    return AnalysisLines(CurrentAnalysis());
+    return CurrentAnalysis();
   });
 }
 

@@ -31,10 +31,20 @@ void TMainFrm::N4Click() {
 void TMainFrm::OpenStoredReport(const std::filesystem::path& folder, const std::string& name) {
   const std::filesystem::path reportFile = ReportFilePath(folder, name);
   if (n3Checked_) {
+    // A report open already in a viewer comes forward rather than in a second one.
+    for (TViewerFrm* viewer : Viewers())
+      if (viewer->ReportFile == reportFile) {
+        viewer->raise();
+        viewer->activateWindow();
+        return;
+      }
     // The viewer reads the report into a table of its own; the live table and the cycle being
     // recorded stay as they are.
-    TViewerFrm::Open(this, reportFile,
-                     {*services_.boxes, commands_, Paths.IniPath, advancedLabels_, ProfileLinesItem->isChecked()});
+    TViewerFrm* viewer = TViewerFrm::Open(
+        this, reportFile, {*services_.boxes, commands_, Paths.IniPath, advancedLabels_, ProfileLinesItem->isChecked()});
+    if (viewer)
+      connect(viewer, &TViewerFrm::markReferenceRequested, this,
+              [this](const std::filesystem::path& report) { ReferenceItemClick(report); });
     return;
   }
   const std::optional<LoadedReport> loaded = OpenReportFile(*services_.boxes, this, reportFile, Samples);

@@ -119,12 +119,12 @@ void TReferenceFrm::ShowMarks() {
   MarksTable->setRowCount(static_cast<int>(marks_.size()));
   for (int row = 0; row < static_cast<int>(marks_.size()); ++row) {
     const ReferenceMark& m = marks_[row];
-    std::error_code error;
-    const bool present = std::filesystem::is_regular_file(m.report, error);
+    std::string reason;
+    const bool usable = LoadReference(m, nullptr, &reason).has_value();
     MarksTable->setItem(row, 0, Cell(m.target == ReferenceTarget::Product ? QStringLiteral("изделие") : QStringLiteral("окно процесса")));
     MarksTable->setItem(row, 1, Cell(Q(m.name)));
     MarksTable->setItem(row, 2, Cell(QDir::toNativeSeparators(Q(Utf8Text(m.report)))));
-    MarksTable->setItem(row, 3, Cell(present ? QStringLiteral("действует") : QStringLiteral("файл не найден")));
+    MarksTable->setItem(row, 3, Cell(usable ? QStringLiteral("действует") : Q(reason)));
   }
   MarksTable->resizeColumnToContents(0);
 }

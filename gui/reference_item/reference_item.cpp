@@ -101,7 +101,11 @@ void ReferenceItem::RefreshReferenceCurve() {
     referenceCurve_ = reference;
     for (CurvePoint& p : referenceCurve_) p.ms += aligned.value_or(0);
   }
-  context_.setReferenceCurve(referenceCurve_.empty() ? nullptr : &referenceCurve_);
+  std::string name;
+  if (context_.showingReport && context_.loadedRecord && context_.loadedRecord->reference)
+    name = context_.loadedRecord->reference->targetName;
+  if (!context_.showingReport && reference_.reference) name = reference_.reference->mark.name;
+  context_.setReferenceCurve(referenceCurve_.empty() ? nullptr : &referenceCurve_, name);
 }
 
 void ReferenceItem::SampleArrived() { FollowReferenceAlignment(); }

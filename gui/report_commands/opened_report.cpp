@@ -33,7 +33,7 @@ ProfilePanel RecordProfilePanel(const CycleRecord& record) {
 }
 
 void ShowReportAnalysis(TAnalysisFrm& window, const std::string& cycleStamp, const StoredCycleAnalysis& analysis,
-                        const std::optional<CycleRecord>& record) {
+                        const std::optional<CycleRecord>& record, bool markable) {
   QString subject = QStringLiteral("Отчет %1").arg(QString::fromStdString(cycleStamp));
   // What the analysis rests on (the record, or the report's times alone) and, when today's
   // settings judge otherwise, their answer: under the subject, on lines of their own.
@@ -42,8 +42,8 @@ void ShowReportAnalysis(TAnalysisFrm& window, const std::string& cycleStamp, con
   // A kept report shows what its record says; a report without one has no judgement.
   window.ShowQuality(record ? record->processWindow : std::nullopt, record ? record->traceability : std::nullopt,
                      record.has_value());
-  // The recorded deviation from a reference run; marking a report is the main window's.
-  window.ShowReference(record ? record->reference : std::nullopt, {}, false);
+  // The recorded deviation from a reference run, and the button that marks this report.
+  window.ShowReference(record ? record->reference : std::nullopt, {}, markable);
 }
 
 void CorrectReportLot(MessageBoxes& boxes, QWidget* parent, const std::filesystem::path& reportFile,

@@ -28,7 +28,7 @@ ProfilePanel RecordProfilePanel(const CycleRecord& record);
 // rests on, the analysis, and the record's lot and process-window judgement (correctable when the
 // report has a record).
 void ShowReportAnalysis(TAnalysisFrm& window, const std::string& cycleStamp, const StoredCycleAnalysis& analysis,
-                        const std::optional<CycleRecord>& record);
+                        const std::optional<CycleRecord>& record, bool markable = false);
 
 // Asks for the corrected lot of the report's cycle and rewrites only that in its record
 // (atomically; the report stays as it was); record is read again. A record that cannot be

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 
 #include "output/export/chart_image.h"
 #include "output/export/report_analysis.h"
@@ -10,6 +9,7 @@
 #include "output/export/report_quality.h"
 #include "output/export/sample_csv.h"
 #include "platform/qt/message_boxes.h"
+#include "platform/qt/save_folder.h"
 #include "gui/reports_dialog/report_printer.h"
 
 namespace {
@@ -34,9 +34,7 @@ QString ReportCommands::AskExportPath(QWidget* parent, const ShownCycle& cycle, 
     boxes_.Inform(parent, MessageBoxes::Icon::Information, QString(), NothingToPrint);
     return {};
   }
-  // The folder of the last export, at first the user's documents.
-  if (exportDir_.isEmpty()) exportDir_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (exportDir_.isEmpty()) exportDir_ = QDir::homePath();
+  exportDir_ = ProposedSaveFolder(exportDir_);
   const QString proposed = QDir(exportDir_).filePath(QString::fromStdString(ExportFileName(cycle.cycleStamp, format)));
   const QString path =
       askSavePath_ ? askSavePath_(proposed, filter)
@@ -52,19 +50,23 @@ void ReportCommands::ExportWritten(QWidget* parent, const std::optional<std::str
 }
 
 void ReportCommands::SavePdf(QWidget* parent, const ShownCycle& cycle,
-                             const std::function<std::vector<std::string>()>& analysisLines) {
+                             const std::function<StoredCycleAnalysis()>& analysis) {
   const QString path = AskExportPath(parent, cycle, ExportFormat::Pdf, QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
-  std::vector<std::string> lines = analysisLines();
-  for (std::string& line : QualityLines(QualityOfRecord(cycle.record))) lines.push_back(std::move(line));
-  ExportWritten(parent, WriteReportPdf({cycle.samples, cycle.cycleStamp, cycle.description}, lines, path.toStdString()),
+  const StoredCycleAnalysis shown = analysis();
+  const ReportQuality quality = QualityOfRecord(cycle.record);
+  std::vector<std::string> lines = AnalysisLines(shown);
+  for (std::string& line : QualityLines(quality)) lines.push_back(std::move(line));
+  ExportWritten(parent,
+                WriteReportPdf({cycle.samples, cycle.cycleStamp, cycle.description}, lines, path.toStdString(),
+                               VerdictLines(shown.analysis, quality)),
                 path);
 }
 
 void ReportCommands::SavePng(QWidget* parent, const ShownCycle& cycle, const ChartView& view) {
   const QString path = AskExportPath(parent, cycle, ExportFormat::Png, QStringLiteral("PNG (*.png)"));
   if (path.isEmpty()) return;
-  ExportWritten(parent, SaveChartPng(cycle.samples, view, path.toStdString()), path);
+  ExportWritten(parent, SaveChartPng(cycle.samples, view, cycle.cycleStamp, path.toStdString()), path);
 }
 
 void ReportCommands::SaveCsv(QWidget* parent, const ShownCycle& cycle) {

@@ -11,6 +11,7 @@
 
 #include "output/chart/chart_view.h"
 #include "output/export/export_names.h"
+#include "quality/analysis/stored_analysis.h"
 #include "quality/record/cycle_record.h"
 
 class LStorage;
@@ -33,8 +34,8 @@ class ReportCommands {
   ReportCommands(MessageBoxes& boxes, AskSavePath askSavePath);
 
   void Print(QWidget* parent, const ShownCycle& cycle);
-  // analysisLines: the analysis as the analysis window shows it, asked once the path is chosen.
-  void SavePdf(QWidget* parent, const ShownCycle& cycle, const std::function<std::vector<std::string>()>& analysisLines);
+  // analysis: as the analysis window shows it, asked once the path is chosen.
+  void SavePdf(QWidget* parent, const ShownCycle& cycle, const std::function<StoredCycleAnalysis()>& analysis);
   void SavePng(QWidget* parent, const ShownCycle& cycle, const ChartView& view);
   void SaveCsv(QWidget* parent, const ShownCycle& cycle);
 

@@ -11,13 +11,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QFileInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "output/export/control_chart_export.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/system_files.h"
+#include "platform/qt/save_folder.h"
+#include "quality/format/display_format.h"
 #include "quality/qc/quality_text.h"
 #include "quality/qc/window_store.h"
 #include "gui/spc_window/control_charts_view.h"
@@ -51,10 +53,6 @@ void OfferValues(QComboBox* box, const std::vector<SeriesCycle>& cycles, std::op
   }
 }
 
-std::string MetricTitle(int metric) {
-  if (metric == PwiMetric) return "PWI";
-  return MetricCaption(static_cast<ProcessMetric>(metric));
-}
 
 }  // namespace
 
@@ -108,7 +106,7 @@ void TCycleStatisticsFrm::BuildControls() {
 
   MetricBox = new QComboBox(this);
   for (int m = 0; m < SeriesMetricCount; ++m)
-    MetricBox->addItem(QString::fromStdString(MetricTitle(m) + " (" + SeriesMetricKey(m) + ")"), m);
+    MetricBox->addItem(QString::fromStdString(SeriesMetricTitle(SeriesMetricKey(m))), m);
   LimitsBox = new QComboBox(this);
   for (const ProcessWindow& w : ListWindows(quality_.windowFolder).windows)
     LimitsBox->addItem(QString::fromStdString(w.name));
@@ -286,13 +284,16 @@ void TCycleStatisticsFrm::ClickPoint(std::size_t index) {
 }
 
 std::string TCycleStatisticsFrm::Heading() const {
-  return "Статистика циклов: " + MetricTitle(MetricBox->currentData().toInt()) + " (" + model_.metricKey + ")";
+  return "Статистика циклов: " + SeriesMetricTitle(model_.metricKey);
 }
 
 std::vector<std::string> TCycleStatisticsFrm::PageLines() const {
   std::vector<std::string> lines{"Папка: " + Utf8Text(resultFolder_)};
   const SpcStatistics& s = result_.statistics;
-  lines.push_back("Циклов: " + std::to_string(s.cycles) + (s.from ? ", с " + *s.from + " по " + *s.to : std::string()));
+  const std::vector<SeriesCycle>& cycles = result_.series.cycles;
+  lines.push_back("Циклов: " + std::to_string(s.cycles) +
+                  (cycles.empty() ? std::string()
+                                  : ", с " + ReportTimeText(cycles.front().name) + " по " + ReportTimeText(cycles.back().name)));
   std::string filters;
   for (const auto& [caption, box] : {std::pair{"печь", OvenBox}, {"изделие", ProductBox}, {"партия", LotBox},
                                      {"окно в записи", RecordWindowBox}})
@@ -318,11 +319,14 @@ std::optional<std::string> TCycleStatisticsFrm::ExportCsv(const std::string& pat
 
 void TCycleStatisticsFrm::ExportAs(const QString& filter, const QString& suffix,
                                    const std::function<std::optional<std::string>(const std::string&, const QString&)>& write) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString proposed = folder + QStringLiteral("/Статистика %1%2").arg(QString::fromStdString(model_.metricKey), suffix);
+  // The folder of the last export, at first the user's documents, never the report folder itself.
+  exportFolder_ = ProposedSaveFolder(exportFolder_);
+  const QString proposed =
+      exportFolder_ + QStringLiteral("/Статистика %1%2").arg(QString::fromStdString(model_.metricKey), suffix);
   QString chosen = filter.section(QStringLiteral(";;"), 0, 0);
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить"), proposed, filter, &chosen);
   if (path.isEmpty()) return;
+  exportFolder_ = QFileInfo(path).absolutePath();
   const QString shown = QDir::toNativeSeparators(path);
   if (const std::optional<std::string> error = write(path.toStdString(), chosen))
     StateLabel->setText(QStringLiteral("Не удается записать файл:\n%1\n%2").arg(shown, QString::fromStdString(*error)));

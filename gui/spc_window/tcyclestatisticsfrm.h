@@ -96,6 +96,7 @@ class TCycleStatisticsFrm : public QDialog {
   std::vector<std::string> PageLines() const;
 
   QualitySettings quality_;
+  QString exportFolder_;  // of the last export; empty at first
   OpenReport openReport_;
   std::unique_ptr<StatisticsRun> run_;
   QTimer* progressTimer_ = nullptr;

@@ -91,7 +91,7 @@ void TViewerFrm::CreateMenu() {
   Items.ProfileLines->setChecked(services_.profileLines);
   connect(Items.Print, &QAction::triggered, this, [this] { services_.commands.Print(this, Shown()); });
   connect(Items.SavePdf, &QAction::triggered, this,
-          [this] { services_.commands.SavePdf(this, Shown(), [this] { return AnalysisLines(Analysis()); }); });
+          [this] { services_.commands.SavePdf(this, Shown(), [this] { return Analysis(); }); });
   connect(Items.SavePng, &QAction::triggered, this,
           [this] { services_.commands.SavePng(this, Shown(), ChartArea->View()); });
   connect(Items.SaveCsv, &QAction::triggered, this, [this] { services_.commands.SaveCsv(this, Shown()); });
@@ -107,7 +107,8 @@ void TViewerFrm::ShowReport(const std::string& description) {
   if (Record) ApplyProfilePanel(RecordProfilePanel(*Record), GroupBox1, Label);  // a report alone does not tell its profile
   // The reference run its record names, dashed under the curves as it was compared.
   if (Record) ReferenceCurve = RecordedReferenceCurve(*Record, ReportFile);
-  ChartArea->SetReferenceCurve(ReferenceCurve.empty() ? nullptr : &ReferenceCurve);
+  ChartArea->SetReferenceCurve(ReferenceCurve.empty() ? nullptr : &ReferenceCurve,
+                               Record && Record->reference ? Record->reference->targetName : std::string());
   ChartArea->ShowFromStart();
   RefreshReadout();
 }
@@ -129,6 +130,7 @@ void TViewerFrm::AnalysisItemClick() {
       CorrectReportLot(services_.boxes, AnalysisFrm, ReportFile, Record);
       RefreshAnalysis();
     });
+    connect(AnalysisFrm, &TAnalysisFrm::markReferenceClicked, this, [this] { emit markReferenceRequested(ReportFile); });
   }
   AnalysisFrm->show();
   AnalysisFrm->raise();
@@ -136,6 +138,6 @@ void TViewerFrm::AnalysisItemClick() {
   RefreshAnalysis();
 }
 
-void TViewerFrm::RefreshAnalysis() { ShowReportAnalysis(*AnalysisFrm, CycleStamp, Analysis(), Record); }
+void TViewerFrm::RefreshAnalysis() { ShowReportAnalysis(*AnalysisFrm, CycleStamp, Analysis(), Record, true); }
 
 ShownCycle TViewerFrm::Shown() const { return {Samples, CycleStamp, Edit1->text().toStdString(), Record}; }

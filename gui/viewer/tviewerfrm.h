@@ -57,6 +57,10 @@ class TViewerFrm : public QMainWindow {
   ReportMenuItems Items;
   TAnalysisFrm* AnalysisFrm = nullptr;  // made on first use
 
+ signals:
+  // "Сделать эталоном…" in this viewer's analysis: the marks are the main window's to change.
+  void markReferenceRequested(const std::filesystem::path& reportFile);
+
  private:
   TViewerFrm(QWidget* parent, ViewerServices services);
   void CreateControls();

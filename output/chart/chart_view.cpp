@@ -57,3 +57,30 @@ void DrawChartView(Canvas& canvas, const LStorage& samples, const ChartView& vie
   DrawCaptions(canvas, view);
   chart.PaintBox3Paint(canvas, faceColor);
 }
+
+void DrawChartHeading(Canvas& canvas, int width, const std::string& cycleStamp) {
+  static constexpr const char* Names[] = {"Tr — расчетная", "Ti — внутренняя", "Te — внешняя"};
+  canvas.SetBrushClear();
+  canvas.SetPenWidth(1);
+  canvas.SetPenStyle(PenStyle::Solid);
+  const std::string title = "Отчет за:  " + cycleStamp;
+  const int textY = (ChartHeadingHeight - canvas.TextHeight(title)) / 2;
+  canvas.SetFontBold(true);
+  canvas.TextOut(7, textY, title);
+  canvas.SetFontBold(false);
+  constexpr int Key = 24, Gap = 6, Space = 16;
+  int x = width - 8;
+  for (int c = 2; c >= 0; --c) x -= Key + Gap + canvas.TextWidth(Names[c]) + (c < 2 ? Space : 0);
+  canvas.SetPenWidth(2);
+  for (int c = 0; c < 3; ++c) {
+    const int y = ChartHeadingHeight / 2;
+    canvas.SetPenColor(CurveColors[c]);
+    canvas.MoveTo(x, y);
+    canvas.LineTo(x + Key, y);
+    x += Key + Gap;
+    canvas.TextOut(x, textY, Names[c]);
+    x += canvas.TextWidth(Names[c]) + Space;
+  }
+  canvas.SetPenWidth(1);
+  canvas.SetPenColor(colors::Black);
+}

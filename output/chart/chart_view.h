@@ -2,6 +2,8 @@
 // The temperature chart drawn apart from any window: a view of the table (box size, temperature
 // range, zoom, first row) painted by the window's own chart code, with the axis captions the
 // window shows beside the chart ("T,°C", "t, м:c").
+#include <string>
+
 #include "platform/core/canvas.h"
 
 class LStorage;
@@ -25,3 +27,9 @@ int RowsShown(const ChartView& view, int rowCount);
 
 // Paints the view on a canvas of view.width x view.height already filled with faceColor.
 void DrawChartView(Canvas& canvas, const LStorage& samples, const ChartView& view, Color faceColor);
+
+// The strip an image of the chart carries above it, so that the picture says on its own what it
+// shows: "Отчет за: <cycle's start>" at the left, and at the right a legend of the curves drawn
+// (a short line in each curve's colour and its name).
+inline constexpr int ChartHeadingHeight = 24;
+void DrawChartHeading(Canvas& canvas, int width, const std::string& cycleStamp);

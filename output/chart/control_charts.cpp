@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
+
+#include "quality/format/display_format.h"
 
 namespace {
 
@@ -18,10 +21,12 @@ constexpr int TitleHeight = 22;
 constexpr int AxisHeight = 22;     // the cycle numbers under the MR chart
 constexpr int PointRadius = 3, BreakRadius = 5;
 
-std::string Number(double value, double span) {
-  char text[32];
-  std::snprintf(text, sizeof text, span >= 20 ? "%.1f" : "%.2f", value);
-  return text;
+// The decimals a tick step needs: none for whole steps, else as many as its first digit needs.
+int StepDecimals(double step) {
+  int decimals = 0;
+  while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
+    ++decimals;
+  return decimals;
 }
 
 // The values from low to high that the plot shows: every point and line, with a margin.
@@ -32,25 +37,30 @@ void FitRange(PlotBox& box, const ChartPanel& panel) {
   if (!(low <= high)) low = 0, high = 1;
   if (high - low < 1e-9) low -= 1, high += 1;
   const double margin = (high - low) * 0.05;
-  box.low = low - margin;
+  // The quantities charted cannot be negative: with nothing below zero, neither is the axis.
+  box.low = low >= 0 ? std::max(0.0, low - margin) : low - margin;
   box.high = high + margin;
 }
 
 void DrawValueAxis(Canvas& canvas, const PlotBox& box) {
-  constexpr int Ticks = 4;
+  const std::vector<double> ticks = RoundTicks(box.low, box.high, 5);
+  const int decimals = ticks.size() >= 2 ? StepDecimals(ticks[1] - ticks[0]) : 0;
   canvas.SetPenColor(colors::Gray);
-  for (int i = 0; i <= Ticks; ++i) {
-    const double value = box.low + (box.high - box.low) * i / Ticks;
+  for (const double value : ticks) {
     const int y = box.Y(value);
     canvas.MoveTo(box.left - 4, y);
     canvas.LineTo(box.left, y);
-    const std::string text = Number(value, box.high - box.low);
+    const std::string text = DecimalText(value, decimals);
     canvas.TextOut(box.left - 6 - canvas.TextWidth(text), y - canvas.TextHeight(text) / 2, text);
   }
 }
 
 void DrawLines(Canvas& canvas, const PlotBox& box, const std::vector<ChartLine>& lines) {
-  for (const ChartLine& line : lines) {
+  std::vector<int> centres;
+  for (const ChartLine& line : lines) centres.push_back(box.Y(line.value));
+  const std::vector<int> nameAt = SpreadLabels(centres, canvas.TextHeight("0") + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ChartLine& line = lines[i];
     const bool centre = line.controlLimit && (line.label == "Среднее" || line.label == "MR̄");
     canvas.SetPenColor(centre ? CentreColor : line.controlLimit ? ControlLimitColor : WindowLimitColor);
     canvas.SetPenStyle(line.controlLimit && !centre ? PenStyle::Dash : PenStyle::Solid);
@@ -58,8 +68,8 @@ void DrawLines(Canvas& canvas, const PlotBox& box, const std::vector<ChartLine>&
     canvas.MoveTo(box.left + 1, y);
     canvas.LineTo(box.right, y);
     canvas.SetPenStyle(PenStyle::Solid);
-    const std::string name = line.label + " " + Number(line.value, box.high - box.low);
-    canvas.TextOut(box.right + 4, y - canvas.TextHeight(name) / 2, name);
+    const std::string name = ChartLineName(line);
+    canvas.TextOut(box.right + 4, nameAt[i] - canvas.TextHeight(name) / 2, name);
   }
 }
 
@@ -120,6 +130,59 @@ void DrawCycleAxis(Canvas& canvas, const ControlChartsLayout& layout) {
 }
 
 }  // namespace
+
+std::string ChartLineName(const ChartLine& line) {
+  std::string name = line.label + " " + DecimalText(line.value, 2);
+  if (line.computed) name += " (расчет " + DecimalText(*line.computed, 2) + ")";
+  return name;
+}
+
+std::vector<double> RoundTicks(double low, double high, int wanted) {
+  if (!(high > low) || wanted < 1) return {low};
+  const double rough = (high - low) / wanted;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = 10 * power;
+  for (const double factor : {1.0, 2.0, 5.0})
+    if (rough <= factor * power) {
+      step = factor * power;
+      break;
+    }
+  std::vector<double> ticks;
+  for (double k = std::ceil(low / step - 1e-9); k * step <= high + step * 1e-9; ++k)
+    ticks.push_back(std::fabs(k) < 1e-12 ? 0.0 : k * step);
+  return ticks;
+}
+
+std::vector<int> SpreadLabels(const std::vector<int>& centres, int spacing) {
+  std::vector<std::size_t> order(centres.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return centres[a] < centres[b]; });
+  // Clusters of names too close are spread evenly about their mean, merged while they touch.
+  struct Cluster {
+    std::size_t first, count;
+    double top;  // the first name's height
+  };
+  std::vector<Cluster> clusters;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    clusters.push_back({i, 1, double(centres[order[i]])});
+    while (clusters.size() >= 2) {
+      Cluster& last = clusters.back();
+      const Cluster& before = clusters[clusters.size() - 2];
+      if (before.top + double(before.count) * spacing <= last.top) break;
+      const std::size_t count = before.count + last.count;
+      double sum = 0;
+      for (std::size_t k = before.first; k < before.first + count; ++k) sum += centres[order[k]];
+      const Cluster merged{before.first, count, sum / double(count) - double(count - 1) * spacing / 2};
+      clusters.pop_back();
+      clusters.back() = merged;
+    }
+  }
+  std::vector<int> result(centres.size());
+  for (const Cluster& c : clusters)
+    for (std::size_t k = 0; k < c.count; ++k)
+      result[order[c.first + k]] = static_cast<int>(std::lround(c.top + double(k) * spacing));
+  return result;
+}
 
 int PlotBox::Y(double value) const {
   return bottom - static_cast<int>(std::lround((value - low) / (high - low) * (bottom - top)));

@@ -13,9 +13,23 @@
 
 struct ChartLine {
   std::string label;  // "Среднее", "ВКГ", "НКГ", "НГД", "ВГД"
-  double value = 0;
+  double value = 0;   // where it is drawn
   bool controlLimit = false;  // a control limit or centre line, else the process window's limit
+  // The limit as computed when it is drawn elsewhere (below zero for a quantity that cannot be
+  // negative, drawn at zero); its name then says both.
+  std::optional<double> computed;
 };
+
+// A line's name at its right end: "ВКГ 249,92", "НКГ 0,00 (расчет −3,10)".
+std::string ChartLineName(const ChartLine& line);
+
+// The tick values of a value axis from low to high: round steps (1, 2 or 5 times a power of ten),
+// about `wanted` of them, all inside [low, high].
+std::vector<double> RoundTicks(double low, double high, int wanted);
+
+// The heights at which names centred at `centres` (any order) are written so that no two lie closer
+// than `spacing`, each moved as little as it can; the result in the order given.
+std::vector<int> SpreadLabels(const std::vector<int>& centres, int spacing);
 
 struct ChartPoint {
   std::size_t cycle = 0;  // into the cycles

@@ -36,10 +36,55 @@ double RowAt(const std::vector<std::int64_t>& times, std::int64_t ms) {
 struct Point {
   double x, y;
 };
+
+// Draws a polyline dashed by length along it, so that the dashes run on across its many short
+// pieces (one per row or less): a pen's own dash pattern starts again at every piece, and a curve
+// of one-pixel pieces then looks solid.
+class DashedPath {
+ public:
+  explicit DashedPath(Canvas& canvas) : canvas_(canvas) {}
+  void Start() {
+    phase_ = 0;
+    penDown_ = false;
+  }
+  void Piece(Point a, Point b) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    double done = 0;
+    while (done < length) {
+      const bool on = phase_ < ReferenceDashOn;
+      const double left = (on ? ReferenceDashOn : ReferenceDashOn + ReferenceDashOff) - phase_;
+      const double step = std::min(left, length - done);
+      if (on) {
+        const Point q{a.x + (b.x - a.x) * (done + step) / length, a.y + (b.y - a.y) * (done + step) / length};
+        const int qx = static_cast<int>(std::lround(q.x)), qy = static_cast<int>(std::lround(q.y));
+        // A dash that runs on from the piece before goes on from where the pen stands.
+        if (!penDown_) {
+          penX_ = static_cast<int>(std::lround(a.x + (b.x - a.x) * done / length));
+          penY_ = static_cast<int>(std::lround(a.y + (b.y - a.y) * done / length));
+          canvas_.MoveTo(penX_, penY_);
+        }
+        if (qx != penX_ || qy != penY_) {
+          canvas_.LineTo(qx, qy);
+          penX_ = qx, penY_ = qy;
+        }
+        penDown_ = step < left;  // the dash goes on into the next piece
+      }
+      done += step;
+      phase_ += step;
+      if (phase_ >= ReferenceDashOn + ReferenceDashOff) phase_ = 0;
+    }
+  }
+
+ private:
+  Canvas& canvas_;
+  double phase_ = 0;
+  bool penDown_ = false;  // a dash is being drawn and the pen stands at its end
+  int penX_ = 0, penY_ = 0;
+};
 }  // namespace
 
 void DrawReferenceCurve(Canvas& canvas, const ChartState& state, const LStorage& samples, int firstRow,
-                        const std::vector<CurvePoint>& curve) {
+                        const std::vector<CurvePoint>& curve, const std::string& name) {
   if (curve.size() < 2) return;
   const std::vector<std::int64_t> times = RowTimes(samples);
   const double left = ChartState::PlotLeft + 1, right = state.PlotRight;
@@ -48,28 +93,38 @@ void DrawReferenceCurve(Canvas& canvas, const ChartState& state, const LStorage&
     return Point{left + (RowAt(times, p.ms) - firstRow) * state.TimeZoom,
                  double(state.TemperatureY(static_cast<int>(std::lround(p.temp))))};
   };
-  canvas.SetPenWidth(1);
-  canvas.SetPenStyle(PenStyle::Dash);
+  canvas.SetPenWidth(ReferencePenWidth);
+  canvas.SetPenStyle(PenStyle::Solid);  // the dashes are drawn one by one
   canvas.SetPenColor(ReferenceCurveColor);
-  bool penAtStart = false;  // the pen stands where the next piece starts
-  int lastX = 0, lastY = 0;
+  DashedPath path(canvas);
+  bool joined = false;  // the next piece goes on from the last one
+  Point last{};
   for (std::size_t i = 1; i < curve.size(); ++i) {
     Point a = at(curve[i - 1]), b = at(curve[i]);
     const bool inBand = top <= a.y && a.y <= bottom && top <= b.y && b.y <= bottom;
     if (!inBand || b.x < left || a.x > right || b.x <= a.x) {
-      penAtStart = false;
+      joined = false;
       continue;
     }
     // The piece cut to the plot's width.
     const auto cut = [&](Point& p, double x) { p = {x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
     if (a.x < left) cut(a, left);
     if (b.x > right) cut(b, right);
-    const int ax = static_cast<int>(std::lround(a.x)), ay = static_cast<int>(std::lround(a.y));
-    const int bx = static_cast<int>(std::lround(b.x)), by = static_cast<int>(std::lround(b.y));
-    if (!penAtStart || ax != lastX || ay != lastY) canvas.MoveTo(ax, ay);
-    if (bx != ax || by != ay) canvas.LineTo(bx, by);
-    penAtStart = true;
-    lastX = bx, lastY = by;
+    if (!joined || a.x != last.x || a.y != last.y) path.Start();
+    path.Piece(a, b);
+    joined = true;
+    last = b;
   }
-  canvas.SetPenStyle(PenStyle::Solid);
+  if (!name.empty()) {
+    // Named at the plot's top right behind a piece of its own dashes, as a legend names a curve,
+    // so that it is not taken for a fourth channel.
+    const std::string label = "Эталон: " + name;
+    const int textX = state.PlotRight - canvas.TextWidth(label) - 4, textY = top + 2;
+    const double keyY = textY + canvas.TextHeight(label) / 2;
+    path.Start();
+    path.Piece({textX - 4 - 2 * ReferenceDashOn - ReferenceDashOff, keyY}, {double(textX - 4), keyY});
+    canvas.SetBrushClear();
+    canvas.TextOut(textX, textY, label);
+  }
+  canvas.SetPenWidth(1);
 }

@@ -51,7 +51,7 @@ std::optional<int> TemperatureChart::PaintBox3Paint(Canvas& canvas, Color faceCo
   DrawTemperatureAxis(canvas);
   DrawTimeAxis(canvas);
   DrawProfileLines(canvas, state_, profileLines);
-  if (reference_) DrawReferenceCurve(canvas, state_, samples_, scrollBar1_.Position(), *reference_);
+  if (reference_) DrawReferenceCurve(canvas, state_, samples_, scrollBar1_.Position(), *reference_, referenceName_);
   return DrawCurves(canvas);
 }
 

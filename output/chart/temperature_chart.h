@@ -4,6 +4,7 @@
 // selected row. Panel1Resize recomputes the geometry, ScrollBar1's range and the time axis ends;
 // PaintBox3Paint draws the whole chart from that state on every repaint.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "recording/cycle/lstorage.h"
@@ -23,8 +24,12 @@ class TemperatureChart {
   void Panel1Resize();
 
   // The reference run's curve drawn under the curves (on the cycle's clock, see reference_curve.h),
-  // or none. The window owns it and keeps it alive while it is set.
-  void SetReferenceCurve(const std::vector<CurvePoint>* curve) { reference_ = curve; }
+  // or none, and the name it is shown with. The window owns the curve and keeps it alive while it
+  // is set.
+  void SetReferenceCurve(const std::vector<CurvePoint>* curve, std::string name = {}) {
+    reference_ = curve;
+    referenceName_ = std::move(name);
+  }
 
   // Draws axes, grid, the profile lines and reference curve (dashed), cursor line and curves, in that order, so no
   // mark hides a curve; the axis labels stand on faceColor, the colour the box shows behind the
@@ -41,4 +46,5 @@ class TemperatureChart {
   const LStorage& samples_;
   ScrollBar& scrollBar1_;
   const std::vector<CurvePoint>* reference_ = nullptr;
+  std::string referenceName_;
 };

@@ -6,8 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "quality/analysis/conformance.h"
+
 class LStorage;
 class QPainter;
+
+// A verdict printed first on the analysis page, on its colour and in words (for a page printed
+// without colour): the cycle's, then the process window's.
+struct VerdictLine {
+  std::string text;
+  Verdict verdict = Verdict::Unknown;
+  friend bool operator==(const VerdictLine&, const VerdictLine&) = default;
+};
 
 struct PrintedReport {
   const LStorage& samples;
@@ -20,10 +30,11 @@ struct PrintedReport {
 void PaintReportPage(QPainter& painter, int width, int height, const PrintedReport& report);
 
 // The PDF file's bytes; nullopt when the table has no rows. analysisLines: the cycle analysis as
-// lines of text (UTF-8); none gives a single page.
-std::optional<std::string> ReportPdf(const PrintedReport& report, const std::vector<std::string>& analysisLines);
+// lines of text (UTF-8), under the verdicts; neither gives a single page.
+std::optional<std::string> ReportPdf(const PrintedReport& report, const std::vector<std::string>& analysisLines,
+                                     const std::vector<VerdictLine>& verdicts = {});
 
 // Writes ReportPdf as the file at path (UTF-8) atomically. Returns why it failed (Russian), or
 // nullopt when the file is written; a failure leaves an existing file as it was.
-std::optional<std::string> WriteReportPdf(const PrintedReport& report,
-                                          const std::vector<std::string>& analysisLines, const std::string& path);
+std::optional<std::string> WriteReportPdf(const PrintedReport& report, const std::vector<std::string>& analysisLines,
+                                          const std::string& path, const std::vector<VerdictLine>& verdicts = {});

@@ -3,6 +3,7 @@
 #include "quality/analysis/stored_analysis.h"
 #include "quality/qc/quality_text.h"
 #include "quality/qc/reference_text.h"
+#include "quality/qc/verdict_band.h"
 
 ReportQuality QualityOfRecord(const std::optional<CycleRecord>& record) {
   if (!record) return {};
@@ -30,6 +31,16 @@ std::vector<std::string> QualityLines(const ReportQuality& quality) {
   }
   if (quality.reference)
     for (std::string& line : ReferenceLines(*quality.reference)) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::vector<VerdictLine> VerdictLines(const CycleAnalysis& analysis, const ReportQuality& quality) {
+  const VerdictBand band = CycleVerdictBand(analysis, quality.judgement);
+  std::vector<VerdictLine> lines{{"Итог: " + VerdictWord(band.verdict) + " — " + band.text, band.verdict}};
+  if (quality.judgement) {
+    const WindowJudgement& j = *quality.judgement;
+    lines.push_back({"Окно процесса «" + j.windowName + "»: " + VerdictWord(j.verdict) + " — " + PwiSummary(j), j.verdict});
+  }
   return lines;
 }
 

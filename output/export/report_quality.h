@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/export/report_analysis.h"
+#include "output/export/report_pdf.h"
 #include "quality/qc/qc_settings.h"
 #include "quality/qc/traceability.h"
 
@@ -26,5 +27,8 @@ ReportQuality JudgeReport(const LStorage& samples, const ReportAnalysis& analysi
 
 // The lines after the analysis: the lot's facts, the window's block, then the reference's.
 std::vector<std::string> QualityLines(const ReportQuality& quality);
+// The verdicts the PDF's analysis page begins with: the cycle's (what failed named, as the analysis
+// window's band says it) and the process window's, each with its verdict in words.
+std::vector<VerdictLine> VerdictLines(const CycleAnalysis& analysis, const ReportQuality& quality);
 // The CSV head's facts: the lot's, the window's, then the reference's.
 CsvMetadata QualityMetadata(const ReportQuality& quality);

@@ -30,8 +30,8 @@ std::string CheckName(CheckKind kind, const std::string& channel, const std::opt
 std::string CheckValue(CheckKind kind, double v) {
   switch (kind) {
     case CheckKind::PeakReached:
-    case CheckKind::PeakNotOver:
-    case CheckKind::ReferenceDeviation: return Degrees(v);
+    case CheckKind::PeakNotOver: return Degrees(v);
+    case CheckKind::ReferenceDeviation: return DecimalText(v, 2) + " °C";  // as the deviation's own lines
     case CheckKind::HeatingRate:
     case CheckKind::CoolingRate: return Rate(v);
     default: return Seconds(v);
@@ -49,24 +49,6 @@ void AddChannelRows(std::vector<AnalysisRow>& rows, const std::string& ch, const
 }
 }  // namespace
 
-std::string NumberText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", std::round(value * 10) / 10);  // halves away from zero
-  std::string s = text;
-  if (s == "-0.0") s = "0.0";
-  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-  for (char& c : s)
-    if (c == '.') c = ',';
-  return s;
-}
-
-std::string DurationText(double seconds) {
-  const long long total = std::llround(std::max(0.0, seconds));
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
-  return text;
-}
-
 std::string VerdictText(Verdict verdict) {
   switch (verdict) {
     case Verdict::Pass: return "норма";
@@ -79,13 +61,28 @@ std::string VerdictText(Verdict verdict) {
 
 std::string OverallVerdictText(const CycleAnalysis& a) {
   if (!a.metrics) return "Нет данных цикла";
+  const auto failed = [&a](bool reference) {
+    return std::any_of(a.checks.begin(), a.checks.end(), [reference](const Check& c) {
+      return c.verdict == Verdict::Fail && (c.kind == CheckKind::ReferenceDeviation) == reference;
+    });
+  };
+  const std::string channel = ChannelNames[a.channel];
+  const std::string referenceFailed = "отклонение " + channel + " от эталона выше предела";
   if (!a.profile)
-    return a.verdict == Verdict::Fail ? "Отклонение от эталона выше предела; соответствие профилю оценить нельзя"
-                                      : "Соответствие профилю оценить нельзя: профиль не получен";
+    return failed(true) ? "Не соответствует эталону: " + referenceFailed + "; соответствие профилю оценить нельзя"
+                        : "Соответствие профилю оценить нельзя: профиль не получен";
+  if (a.verdict == Verdict::Fail) {
+    if (!failed(true)) return "Не соответствует профилю";
+    if (failed(false)) return "Не соответствует профилю и эталону";
+    const bool profileMet = std::all_of(a.checks.begin(), a.checks.end(), [](const Check& c) {
+      return c.kind == CheckKind::ReferenceDeviation || c.verdict == Verdict::Pass;
+    });
+    return "Не соответствует эталону: " + referenceFailed + (profileMet ? "; профиль соблюден" : "");
+  }
   switch (a.verdict) {
     case Verdict::Pass: return "Соответствует профилю";
-    case Verdict::Fail: return "Не соответствует профилю";
     case Verdict::Pending: return "Цикл идет: проверки, которые еще могут выполниться, ожидают";
+    case Verdict::Fail:
     case Verdict::Unknown: break;
   }
   return "Соответствие профилю оценить нельзя: недостаточно данных";

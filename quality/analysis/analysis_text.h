@@ -7,6 +7,7 @@
 
 #include "quality/analysis/conformance.h"
 #include "quality/analysis/stored_analysis.h"
+#include "quality/format/display_format.h"
 
 struct AnalysisRow {
   std::string metric, value, target;
@@ -24,7 +25,3 @@ std::string RowText(const AnalysisRow& row);       // "metric: value (target) �
 std::vector<std::string> StoredAnalysisNotes(const StoredCycleAnalysis& stored);
 std::string OverallVerdictText(const CycleAnalysis& analysis);
 std::string ProfileText(const std::optional<ThermalProfile>& profile);  // kind and parameters
-
-// Numbers with a decimal comma and at most one decimal ("57,3", "4"); durations as "ч:мм:сс".
-std::string NumberText(double value);
-std::string DurationText(double seconds);

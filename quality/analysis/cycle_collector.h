@@ -21,6 +21,8 @@ class CycleCollector {
   void AddSample(std::int64_t arrivalMs, int tr, int ti, int te, int stage);
   // The cycle ended: later profile packets belong to the next one.
   void EndCycle() { data_.running = false; }
+  // The cycle answered "Нет": its report is deleted, and its data leave the analysis with it.
+  void Discard() { data_ = CycleData{}; }
 
   bool Collecting() const { return data_.running; }
   const CycleData& Data() const { return data_; }

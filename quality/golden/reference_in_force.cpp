@@ -39,9 +39,10 @@ bool SaveReferenceSettings(const std::filesystem::path& dataFolder, ReferenceAli
          WritePrivateProfileString(ini, ReferenceSection, LimitKey, limitText);
 }
 
-std::optional<LoadedReference> LoadReference(const ReferenceMark& mark, std::string* problem) {
+std::optional<LoadedReference> LoadReference(const ReferenceMark& mark, std::string* problem, std::string* reason) {
   const auto fail = [&](const std::string& why) {
     if (problem) *problem = "Эталон «" + mark.name + "» не действует: " + Utf8Text(mark.report) + " — " + why;
+    if (reason) *reason = why;
     return std::nullopt;
   };
   std::error_code error;
@@ -53,6 +54,9 @@ std::optional<LoadedReference> LoadReference(const ReferenceMark& mark, std::str
       LoadReport(mark.report.parent_path(), Utf8Text(mark.report.stem()), table);
   if (!loaded) return fail("файл не читается");
   if (loaded->shape == ReportShape::NotReport || table.RowCount == 0) return fail("в файле нет отсчетов");
+  // A report without its closing description line is still being recorded, or its recording was
+  // cut off: neither is a whole run to compare with.
+  if (loaded->shape == ReportShape::CutOff) return fail("отчет не завершен (еще записывается или прерван)");
   const std::optional<CycleRecord> record = ReadCycleRecord(RecordPathFor(mark.report));
   LoadedReference reference{mark, StoredSamples(table, record ? record->sampleMs : std::vector<std::int64_t>{}).samples};
   return reference;

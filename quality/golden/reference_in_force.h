@@ -25,8 +25,11 @@ struct LoadedReference {
   std::vector<CycleSample> samples;  // with the record's exact times when it has them
 };
 
-// The marked report read; nullopt with problem set (Russian) when it is gone, unreadable or empty.
-std::optional<LoadedReference> LoadReference(const ReferenceMark& mark, std::string* problem = nullptr);
+// The marked report read; nullopt with problem set (Russian, naming the mark and its file) and
+// reason (the cause alone, "файл не найден") when it is gone, unreadable, empty or not complete (a
+// report still being recorded, or cut off).
+std::optional<LoadedReference> LoadReference(const ReferenceMark& mark, std::string* problem = nullptr,
+                                             std::string* reason = nullptr);
 
 struct ReferenceInForce {
   std::optional<LoadedReference> reference;

@@ -2,6 +2,8 @@
 // values, and lorn-report spc's fixed JSON shape on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -219,13 +221,45 @@ TEST(SpcChart, TheChartsCarryTheFiguresAndTheRulesOfTheStatistics) {
   EXPECT_DOUBLE_EQ(chart.individualLines[1].value, 246.72);
   ASSERT_EQ(chart.rangeLines.size(), 2u);
   EXPECT_DOUBLE_EQ(chart.rangeLines[1].value, 3.267 * 2);
-  EXPECT_EQ(PointCaption(series.cycles[9], chart.individuals[9].value), "2024-04-10T08:00:00, партия 0500: 250.00");
+  // For people: the report's time as the program writes it, a decimal comma, titles in words.
+  EXPECT_EQ(PointCaption(series.cycles[9], chart.individuals[9].value), "2024.04.10 08:00:00, партия 0500: 250,00");
+  EXPECT_EQ(IndividualsPanel(chart).title, "Пик, °C");
+  EXPECT_EQ(RangesPanel(chart).title, "Скользящий размах: Пик, °C");
+  EXPECT_EQ(SeriesMetricTitle("tal"), "Время выше ликвидуса, с");
+  EXPECT_EQ(SeriesMetricTitle("pwi"), "PWI, %");
+  EXPECT_EQ(FiguresLine(chart).substr(0, 4), "n 10");
+  EXPECT_NE(FiguresLine(chart).find("среднее 24"), std::string::npos);
+  EXPECT_NE(FiguresLine(chart).find("σ внутр. 1,77"), std::string::npos) << FiguresLine(chart);
 
   const std::string csv = CycleTableCsv(series.cycles, CsvStyle::Plain);
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
             "report,start,oven,product,lot,peak,tal,soak,time_to_peak,ramp_to_peak,time_near_peak,"
             "max_heating_rate,max_cooling_rate,delta_channels,pwi");
   EXPECT_NE(csv.find("\r\n2024.04.10 08.00.00,2024-04-10T08:00:00,Печь 1,ПУ-12,0500,250,"), std::string::npos) << csv;
+  // For scripts the values keep their points; a field holding a comma is quoted.
+  SeriesCycle odd = series.cycles[0];
+  odd.lot = "05,1";
+  odd.oven = "Печь \"A\"";
+  const std::string oddCsv = CycleTableCsv({odd});
+  EXPECT_NE(oddCsv.find(",\"Печь \"\"A\"\"\",ПУ-12,\"05,1\","), std::string::npos) << oddCsv;
+}
+
+// A control limit computed below zero, for metrics that cannot be negative, is drawn at zero and
+// its name says what was computed.
+TEST(SpcChart, LimitsBelowZeroAreDrawnAtZero) {
+  SpcStatistics statistics;
+  MetricStatistics& m = statistics.metrics[static_cast<int>(ProcessMetric::TimeNearPeak)];
+  m.series.values = {2, 30, 4, 28};
+  m.series.cycles.resize(4);
+  m.chart = ComputeControlChart(m.series.values, {});
+  ASSERT_LT(*m.chart.lcl, 0);
+  const SpcChartModel chart = MakeSpcChartModel(statistics, static_cast<int>(ProcessMetric::TimeNearPeak));
+  const auto lcl = std::find_if(chart.individualLines.begin(), chart.individualLines.end(),
+                                [](const ChartLine& l) { return l.label == "НКГ"; });
+  ASSERT_NE(lcl, chart.individualLines.end());
+  EXPECT_EQ(lcl->value, 0);
+  EXPECT_EQ(lcl->computed, m.chart.lcl);
+  EXPECT_EQ(ChartLineName(*lcl).substr(0, std::string("НКГ 0,00 (расчет −").size()), "НКГ 0,00 (расчет −");
 }
 
 TEST(SpcTool, BadUsage) {

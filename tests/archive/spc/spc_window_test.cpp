@@ -70,7 +70,7 @@ TEST(CycleStatisticsWindow, ComputesOffTheGuiThreadAndShowsTheStatisticsOfTheMet
   EXPECT_EQ(keys, (std::vector<std::string>{"n", "mean", "min", "max", "sigmaWithin", "sigmaOverall", "cp", "cpk", "pp",
                                             "ppk", "yield"}));
   EXPECT_NE(f.window.FiguresLabel->text().indexOf("Cpk"), -1);
-  EXPECT_NE(f.window.BreaksLabel->text().indexOf("2024-04-10T08:00:00: правило 1"), -1) << f.window.BreaksLabel->text().toStdString();
+  EXPECT_NE(f.window.BreaksLabel->text().indexOf("2024.04.10 08:00:00: правило 1"), -1) << f.window.BreaksLabel->text().toStdString();
 
   // time_near_peak has no limit in SAC305: no capability figure is shown for it.
   f.window.MetricBox->setCurrentIndex(static_cast<int>(ProcessMetric::TimeNearPeak));
@@ -152,7 +152,7 @@ TEST(CycleStatisticsWindow, TheCursorShowsTheCycleAndAClickOpensItsReport) {
   const ControlChartsLayout layout = charts->Layout();
   const QPoint last(layout.X(9), layout.individuals.Y(f.window.Model().individuals[9].value));
   QTest::mouseMove(charts, last);
-  EXPECT_EQ(f.window.CursorLabel->text(), "2024-04-10T08:00:00, партия 0500: 250.00");
+  EXPECT_EQ(f.window.CursorLabel->text(), "2024.04.10 08:00:00, партия 0500: 250,00");
   QTest::mouseClick(charts, Qt::LeftButton, {}, last);
   // The MR chart's points belong to the same cycles.
   QTest::mouseClick(charts, Qt::LeftButton, {}, QPoint(layout.X(2), (layout.ranges.top + layout.ranges.bottom) / 2));
@@ -197,11 +197,11 @@ TEST(CycleStatisticsWindow, ExportsTheChartsAndTheTable) {
   ASSERT_EQ(f.window.ExportPdf(pdf), std::nullopt);
   if (!PdfToolsRun()) GTEST_SKIP() << NoPdfTools;
   const QString text = RunPdfTool("pdftotext", {QString::fromStdString(pdf), "-"}).simplified();
-  EXPECT_TRUE(text.contains("Статистика циклов: Пик (peak)")) << text.toStdString();
-  EXPECT_TRUE(text.contains("Циклов: 10, с 2024-04-01T08:00:00 по 2024-04-10T08:00:00"));
+  EXPECT_TRUE(text.contains("Статистика циклов: Пик, °C")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Циклов: 10, с 2024.04.01 08:00:00 по 2024.04.10 08:00:00"));
   EXPECT_TRUE(text.contains(QString::fromStdString(FiguresLine(f.window.Model()))));
-  EXPECT_TRUE(text.contains("2024-04-10T08:00:00: правило 1"));
-  EXPECT_TRUE(text.contains("I: peak, °C"));
+  EXPECT_TRUE(text.contains("2024.04.10 08:00:00: правило 1"));
+  EXPECT_TRUE(text.contains("Пик, °C"));
   EXPECT_EQ(RunPdfTool("pdfinfo", {QString::fromStdString(pdf)}).count(QRegularExpression("Pages:\\s+1\\n")), 1);
 }
 

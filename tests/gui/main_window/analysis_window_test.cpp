@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -76,14 +77,22 @@ TEST_F(AnalysisWindowTest, RecordBesideTheKeptReport) {
   EXPECT_EQ(QDir(paths.ReportDir).entryList({QStringLiteral("*.xls")}, QDir::Files).size(), 1);
 }
 
+// "Нет" deletes the record with the report, and the cycle leaves the analysis window open beside
+// it: no analysis of it, nothing to mark as a reference.
 TEST_F(AnalysisWindowTest, AnsweringNoDeletesTheRecordWithTheReport) {
   StartReading();
+  frm->AnalysisItem->trigger();
   boxes.answers = {false};
   RunCycle();
   ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1 && !frm->Recorder.NextQuestion(); }));  // answered
   EXPECT_FALSE(QFile::exists(ReportPath()));
   EXPECT_FALSE(std::filesystem::exists(RecordPath()));
   EXPECT_TRUE(QDir(paths.ReportDir).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(WaitFor([&] { return frm->AnalysisFrm->SubjectLabel->text() == QStringLiteral("Нет данных цикла"); }))
+      << frm->AnalysisFrm->SubjectLabel->text().toStdString();
+  EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text(), QStringLiteral("Нет данных цикла"));
+  EXPECT_FALSE(frm->AnalysisFrm->MarkReferenceButton->isVisibleTo(frm->AnalysisFrm));
+  EXPECT_EQ(frm->AnalysisFrm->windowTitle(), QStringLiteral("Анализ цикла — Нет данных цикла"));
 }
 
 // A cycle that starts in the second of an earlier kept report is kept as " (2)": its export carries

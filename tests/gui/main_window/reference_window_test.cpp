@@ -114,7 +114,21 @@ TEST_F(ReferenceWindowTest, TheKeptReferenceIsDrawnUnderTheNextCycleAndJudgesIt)
   viewer->Items.Analysis->trigger();
   ASSERT_TRUE(viewer->AnalysisFrm);
   EXPECT_EQ(viewer->AnalysisFrm->ReferenceLabel->text(), shown);
-  EXPECT_FALSE(viewer->AnalysisFrm->MarkReferenceButton->isVisibleTo(viewer->AnalysisFrm));
+  EXPECT_TRUE(viewer->AnalysisFrm->windowTitle().endsWith(QStringLiteral("Отчет 2024.03.15 14:06:09")));
+  // The viewer's report can be marked from there too, in the main window's dialog.
+  ASSERT_TRUE(viewer->AnalysisFrm->MarkReferenceButton->isVisibleTo(viewer->AnalysisFrm));
+  QString proposed;
+  AcceptNextDialog([&proposed] {
+    auto* d = qobject_cast<TReferenceFrm*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    proposed = d->ReportEdit->text();
+    d->reject();
+  });
+  viewer->AnalysisFrm->MarkReferenceButton->click();
+  EXPECT_EQ(proposed, ReportPath("2024.03.15 14.06.09"));
+  // Opened again, from the list or the statistics, the report's viewer comes forward: no second one.
+  frm->OpenStoredReport(paths.ReportDir.toStdString(), "2024.03.15 14.06.09");
+  EXPECT_EQ(frm->Viewers().size(), 1);
   viewer->close();
 
   // The reference's report deleted: no reference is in force from the next look on, and the

@@ -7,6 +7,8 @@
 #include "recording/cycle/lstorage.h"
 #include "recording/cycle/time_text.h"
 #include "platform/core/canvas.h"
+#include "platform/core/recording_canvas.h"
+#include "output/chart/chart_state.h"
 #include "tests/recording/reports/report_fixture.h"
 
 namespace {
@@ -29,14 +31,15 @@ void Fill(LStorage& samples, int rows) {
 
 QColor Qt(Color c) { return QColor(c.r, c.g, c.b); }
 
-// Where the chart puts row r (shown from firstRow) and a temperature, as the window's chart does.
+// Where the image puts row r (shown from firstRow) and a temperature: as the window's chart does,
+// under the image's heading.
 struct Geometry {
   const ChartView& view;
   int X(int r) const { return 39 + 1 + (r - view.firstRow) * view.timeZoom; }
   int Y(int celsius) const {
     const int bottom = view.height - 25;
     const double k = static_cast<double>(bottom - 25) / (view.tempMax - view.tempMin);
-    return static_cast<int>(bottom - 1 - (celsius - view.tempMin) * k);
+    return ChartHeadingHeight + static_cast<int>(bottom - 1 - (celsius - view.tempMin) * k);  // under the heading
   }
 };
 
@@ -54,9 +57,9 @@ class ChartImage : public ::testing::Test {
  protected:
   QImage SavedAndDecoded(const ChartView& view) {
     const std::string path = (dir.Path() / "chart.png").string();
-    EXPECT_EQ(SaveChartPng(samples, view, path), std::nullopt);
+    EXPECT_EQ(SaveChartPng(samples, view, "2024.03.15 14:05:09", path), std::nullopt);
     QImage image(QString::fromStdString(path), "PNG");
-    EXPECT_EQ(image.size(), QSize(view.width, view.height));
+    EXPECT_EQ(image.size(), QSize(view.width, ChartHeadingHeight + view.height));
     return image;
   }
   LStorage samples;
@@ -95,9 +98,33 @@ TEST_F(ChartImage, TheWindowsViewScrolledAndZoomed) {
   ExpectCurvesAt(SavedAndDecoded(view), view, {425, 465, 485});
 }
 
+// The image says on its own what it shows: the report's start over the chart and a legend of the
+// three curves in their colours.
+TEST_F(ChartImage, TheHeadingNamesTheReportAndItsCurves) {
+  RecordingCanvas canvas;
+  DrawChartHeading(canvas, 752, "2024.03.15 14:05:09");
+  std::vector<std::string> texts;
+  for (const CanvasOp& op : canvas.OpsOfKind(CanvasOp::Kind::TextOut)) {
+    texts.push_back(op.text);
+    EXPECT_LT(op.from.y + 14, ChartHeadingHeight + 1) << op.text;
+    EXPECT_LE(op.from.x + canvas.TextWidth(op.text), 752) << op.text;
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Отчет за:  2024.03.15 14:05:09", "Tr — расчетная", "Ti — внутренняя",
+                                             "Te — внешняя"}));
+  std::vector<Color> keys;
+  for (const CanvasOp& op : canvas.OpsOfKind(CanvasOp::Kind::LineTo)) keys.push_back(op.pen);
+  EXPECT_EQ(keys, (std::vector<Color>{CurveColors[0], CurveColors[1], CurveColors[2]}));
+
+  Fill(samples, 100);
+  const QImage image = SavedAndDecoded(WholeCycleView(100));
+  int fuchsia = 0;
+  for (int x = 0; x < image.width(); ++x) fuchsia += image.pixelColor(x, ChartHeadingHeight / 2) == Qt(colors::Fuchsia);
+  EXPECT_GE(fuchsia, 20) << "Tr's key in the heading";
+}
+
 TEST_F(ChartImage, AnUnwritablePathFails) {
   Fill(samples, 2);
-  EXPECT_EQ(SaveChartPng(samples, WholeCycleView(2), (dir.Path() / "missing" / "c.png").string()), "нет такой папки");
+  EXPECT_EQ(SaveChartPng(samples, WholeCycleView(2), "", (dir.Path() / "missing" / "c.png").string()), "нет такой папки");
 }
 
 }  // namespace

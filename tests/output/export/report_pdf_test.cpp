@@ -74,6 +74,31 @@ TEST_F(ReportPdf, TheAnalysisFollowsOnItsOwnPages) {
   }
   EXPECT_FALSE(second.contains("ЛОРН 2.1M")) << "the printed page stays first";
 
+  // The verdicts come first, before the lines, each on its verdict's colour and in words.
+  const std::vector<VerdictLine> verdicts{{"Итог: НЕ НОРМА — Не соответствует эталону", Verdict::Fail},
+                                          {"Окно процесса «SAC305»: НОРМА — PWI 83,89 %", Verdict::Pass}};
+  ASSERT_EQ(WriteReportPdf({samples, "2024.03.15 14:05:09", "Плата 1"}, analysis, Pdf().toStdString(), verdicts),
+            std::nullopt);
+  const QString page2 = RunPdfTool("pdftotext", {"-f", "2", "-l", "2", Pdf(), "-"});
+  const qsizetype failed = page2.indexOf(QStringLiteral("Итог: НЕ НОРМА")), window = page2.indexOf(QStringLiteral("НОРМА — PWI"));
+  ASSERT_GE(failed, 0) << page2.toStdString();
+  ASSERT_GE(window, 0);
+  EXPECT_LT(failed, page2.indexOf(QStringLiteral("Пик Tr: 250 °C")));
+  EXPECT_LT(window, page2.indexOf(QStringLiteral("Пик Tr: 250 °C")));
+  const QString image = QString::fromStdString((dir.Path() / "analysis").string());
+  RunPdfTool("pdftoppm", {"-r", "50", "-f", "2", "-l", "2", "-singlefile", Pdf(), image});
+  const QImage analysisPage(image + ".ppm");
+  ASSERT_FALSE(analysisPage.isNull());
+  int red = 0, green = 0;
+  for (int y = 0; y < analysisPage.height() / 3; ++y)
+    for (int x = 0; x < analysisPage.width(); ++x) {
+      const QColor c = analysisPage.pixelColor(x, y);
+      red += c.red() > 180 && c.green() < 80;
+      green += c.green() > 100 && c.red() < 80 && c.blue() < 80;
+    }
+  EXPECT_GT(red, 1000) << "the failing verdict on red";
+  EXPECT_GT(green, 1000) << "the passing one on green";
+
   analysis.assign(200, "строка анализа");
   ASSERT_EQ(Write(analysis), std::nullopt);
   EXPECT_GT(Pages(), 2) << "a long analysis goes on over more pages";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "quality/analysis/analysis_text.h"
 #include "synthetic_curves.h"
@@ -39,11 +40,22 @@ TEST(AnalysisText, OverallTextsWithoutProfileOrData) {
 }
 
 TEST(AnalysisText, NumbersAndDurations) {
-  const std::pair<double, const char*> numbers[] = {{4, "4"}, {57.25, "57,3"}, {0.04, "0"}, {-0.04, "0"}, {2.5, "2,5"}, {-3.2, "-3,2"}};
+  const std::pair<double, const char*> numbers[] = {{4, "4"}, {57.25, "57,3"}, {0.04, "0"}, {-0.04, "0"}, {2.5, "2,5"}, {-3.2, "−3,2"}};
   for (const auto& [v, text] : numbers) EXPECT_EQ(NumberText(v), text) << v;
+  // Fixed decimals: the comma, a true minus, halves away from zero, no "−0,00".
+  const std::tuple<double, int, const char*> fixed[] = {
+      {202.6, 2, "202,60"}, {-0.274, 2, "−0,27"}, {-0.004, 2, "0,00"}, {8.256, 2, "8,26"}, {8.256, 1, "8,3"}, {3, 0, "3"}};
+  for (const auto& [v, decimals, text] : fixed) EXPECT_EQ(DecimalText(v, decimals), text) << v;
   EXPECT_EQ(DurationText(4100.4), "1:08:20");
   EXPECT_EQ(DurationText(86400), "24:00:00");
   EXPECT_EQ(DurationText(59.6), "0:01:00");
+}
+
+TEST(AnalysisText, ReportTimesInTheProgramsOneForm) {
+  EXPECT_EQ(ReportTimeText("2026.12.13 23.33.00"), "2026.12.13 23:33:00");
+  EXPECT_EQ(ReportTimeText("2026.12.13 23.33.00 (2)"), "2026.12.13 23:33:00 (2)");
+  EXPECT_EQ(ReportTimeText("2026.12.13 23:33:00"), "2026.12.13 23:33:00");  // already so
+  EXPECT_EQ(ReportTimeText("отчет"), "отчет");
 }
 
 }  // namespace

@@ -89,6 +89,22 @@ TEST_F(ReferenceFolder, AReferenceThatIsGoneIsNoneAndSaysWhy) {
   EXPECT_TRUE(inForce.problem.empty()) << "nothing marked for it";
 }
 
+// Only a whole run can serve: the report still being recorded (no description line yet) is refused
+// when it is marked and is no reference while marked, and so is one whose recording was cut off.
+TEST_F(ReferenceFolder, AReportStillBeingRecordedIsNoReference) {
+  dir.Write("2024.03.15 15.00.00.xls", CutOffReportBytes({{0, 25, 24, 23}, {1, 100, 90, 80}}));
+  const ReferenceMark mark{ReferenceTarget::Product, "ПУ-12", Data() / Utf8Path("2024.03.15 15.00.00.xls")};
+  std::string problem, reason;
+  EXPECT_FALSE(LoadReference(mark, &problem, &reason));
+  EXPECT_EQ(reason, "отчет не завершен (еще записывается или прерван)");
+  EXPECT_NE(problem.find("не действует"), std::string::npos) << problem;
+  ASSERT_FALSE(SaveReferenceMarks(Marks(), {mark}));
+  EXPECT_FALSE(FindReferenceInForce(Data(), "ПУ-12", "").reference);
+  // Completed, the same file serves.
+  dir.Write("2024.03.15 15.00.00.xls", ReportBytes({{0, 25, 24, 23}, {1, 100, 90, 80}}, "готово"));
+  EXPECT_TRUE(LoadReference(mark, nullptr, &reason));
+}
+
 TEST_F(ReferenceFolder, SettingsComeFromParamIni) {
   const std::string ini = Utf8Text(Data() / "Param.ini");
   ReferenceSettings s = LoadReferenceSettings(Data());

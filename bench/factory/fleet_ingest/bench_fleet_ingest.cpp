@@ -1,7 +1,8 @@
 // Sustained ingest into the fleet's database, the receiver's way without the broker: 50 ovens'
-// cycles (WorkStarted, UnitsProcessed with two boards, WorkCompleted), each message read from its
-// body and stored in batches of one transaction each. Every 100,000 messages it prints the rate
-// of that stretch, the resident memory and how the time split between reading and storing.
+// cycles (WorkStarted, UnitsProcessed with two boards and their metrics, WorkCompleted), each
+// message read from its body and stored in batches of one transaction each. Every 100,000
+// messages it prints the rate of that stretch, the resident memory and how the time split
+// between making, reading and storing.
 //   bench_fleet_ingest CONNINFO [MESSAGES] [BATCH]
 #include <QDateTime>
 #include <QUuid>
@@ -39,7 +40,8 @@ std::string Unit(int position, const std::string& barcode, const std::string& in
          R"(,"UnitResult":"Succeeded","UnitProcessData":{"$type":"CFX.Structures.ReflowProfiling.ReflowProfilingProcessData, CFX",)"
          R"("TimeDateUnitIn":")" + in + R"(","TimeDateUnitOut":")" + out + R"(","ProductName":"PCB-100","Barcode":")" + barcode +
          R"(","RecipeName":"PCB-100","ProcessWindowName":"PW-1","LotID":"L-1","Lane":1,"Result":"Passed","ProductionUnitPWI":)" +
-         std::to_string(pwi) + "}}";
+         std::to_string(pwi) + R"(,"ThermalMetrics":{"Channel":"T1","PeakTemperature":)" + std::to_string(235 + pwi / 10) +
+         R"(,"TimeAboveLiquidus":)" + std::to_string(50 + pwi / 5) + R"(,"MaxRisingSlope":1.8}}})";
 }
 
 // The three messages of cycle i.

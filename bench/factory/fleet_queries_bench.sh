@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The fleet page's queries on a database of 10^6 cycles (50 ovens, a year, two boards each), in a
-# private PostgreSQL cluster: each query's execution time as PostgreSQL measures it, best of 5.
+# private PostgreSQL cluster: each query's execution time as PostgreSQL measures it (without
+# per-node timing), best of 5. The queries are those of factory/fleet_store/fleet_queries.cpp.
 #   fleet_queries_bench.sh LORN_FLEET [CYCLES]
 set -euo pipefail
 fleet=${1:?path of lorn-fleet}; cycles=${2:-1000000}
@@ -28,7 +29,7 @@ SQL
 measure() {
   local best=999999
   for _ in 1 2 3 4 5; do
-    ms=$(psql -qAt "$db" -c "EXPLAIN (ANALYZE, FORMAT JSON) $2" | python3 -c 'import json,sys; print(json.load(sys.stdin)[0]["Execution Time"])')
+    ms=$(psql -qAt "$db" -c "EXPLAIN (ANALYZE, TIMING OFF, FORMAT JSON) $2" | python3 -c 'import json,sys; print(json.load(sys.stdin)[0]["Execution Time"])')
     best=$(python3 -c "print(min($best, $ms))")
   done
   printf '%-36s %8.2f ms\n' "$1" "$best"
@@ -37,5 +38,7 @@ echo "cycles: $(psql -qAt "$db" -c 'SELECT count(*) FROM cycles')"
 measure "last cycle of every oven" "SELECT e.handle, l.* FROM endpoints e LEFT JOIN LATERAL (SELECT transaction_id, at, result, pwi FROM cycles WHERE endpoint = e.handle AND at IS NOT NULL ORDER BY at DESC LIMIT 1) l ON true"
 measure "an oven's 30-day PWI trend" "SELECT at, pwi FROM cycles WHERE endpoint = 'lorn.oven7' AND at >= now() - interval '30 days' AND at < now() AND pwi IS NOT NULL ORDER BY at"
 measure "a lot's boards" "SELECT c.endpoint, c.transaction_id, c.at, b.barcode, coalesce(b.pwi, c.pwi) FROM cycles c JOIN boards b USING (transaction_id) WHERE c.lot = 'L-4321' ORDER BY c.at, b.position"
-measure "SPC of a metric, 100,000 cycles" "SELECT at, (metrics ->> 'PeakTemperature')::float8 FROM cycles WHERE at >= now() - interval '2 years' AND at < now() AND metrics ? 'PeakTemperature' ORDER BY at LIMIT 100000"
+measure "SPC of a metric, 100,000 cycles" "SELECT at, value FROM cycle_metrics WHERE metric = 'PeakTemperature' AND at >= now() - interval '2 years' AND at < now() ORDER BY at LIMIT 100000"
+measure "SPC of a metric, one oven, a year" "SELECT at, value FROM cycle_metrics WHERE metric = 'PeakTemperature' AND at >= now() - interval '1 year' AND at < now() AND endpoint = 'lorn.oven7' ORDER BY at LIMIT 100000"
+measure "SPC of a metric, one product" "SELECT at, value FROM cycle_metrics WHERE metric = 'PeakTemperature' AND at >= now() - interval '2 years' AND at < now() AND product = 'P-3' ORDER BY at LIMIT 100000"
 measure "cycles and pass rate today per oven" "SELECT endpoint, count(*), avg((result = 'Passed')::int) FROM cycles WHERE at >= date_trunc('day', now()) GROUP BY endpoint"

@@ -15,8 +15,6 @@ std::optional<double> NumberAt(const PgResult& r, int row, int column) {
   return std::stod(r.Text(row, column));
 }
 
-std::optional<std::string> Any(const std::string& s) { return s.empty() ? std::nullopt : std::optional(s); }
-
 }  // namespace
 
 std::vector<LastCycle> LastCycles(PgConnection& c, PgError& error) {
@@ -54,11 +52,17 @@ FROM cycles c JOIN boards b USING (transaction_id) WHERE c.lot = $1 ORDER BY c.a
 }
 
 std::vector<TimedValue> MetricSeries(PgConnection& c, const MetricFilter& f, PgError& error) {
-  const PgResult r = c.Exec("SELECT " + UtcText("at") + R"SQL(, (metrics ->> $1)::float8 FROM cycles
-WHERE at >= $2 AND at < $3 AND ($4::text IS NULL OR endpoint = $4) AND ($5::text IS NULL OR product = $5)
-  AND metrics ? $1
-ORDER BY at LIMIT $6)SQL",
-                            {f.metric, f.from, f.to, Any(f.oven), Any(f.product), std::to_string(f.limit)}, error);
+  // Only the conditions asked for, so the planner picks the index that holds them.
+  std::string sql = "SELECT " + UtcText("at") + ", value FROM cycle_metrics WHERE metric = $1 AND at >= $2 AND at < $3";
+  PgParams parameters = {f.metric, f.from, f.to};
+  for (const auto& [column, value] : {std::pair{"endpoint", &f.oven}, std::pair{"product", &f.product}}) {
+    if (value->empty()) continue;
+    parameters.push_back(*value);
+    sql += std::string(" AND ") + column + " = $" + std::to_string(parameters.size());
+  }
+  parameters.push_back(std::to_string(f.limit));
+  sql += " ORDER BY at LIMIT $" + std::to_string(parameters.size());
+  const PgResult r = c.Exec(sql, parameters, error);
   std::vector<TimedValue> out;
   for (int i = 0; i < r.Rows() && !error; ++i) out.push_back({r.Text(i, 0), *NumberAt(r, i, 1)});
   return out;

@@ -128,6 +128,46 @@ CREATE TABLE quarantine (
   raw bytea NOT NULL
 );
 )SQL",
+    R"SQL(
+-- An oven's PWI over a span read from the index alone.
+CREATE INDEX cycles_endpoint_pwi ON cycles (endpoint, at) INCLUDE (pwi) WHERE pwi IS NOT NULL;
+
+-- One row per cycle and metric, kept by the database from cycles.metrics, so a metric's control
+-- chart over 10^5 cycles is read from an index alone instead of every cycle's jsonb.
+CREATE TABLE cycle_metrics (
+  transaction_id uuid NOT NULL,
+  metric text NOT NULL,
+  value double precision NOT NULL,
+  at timestamptz NOT NULL,
+  endpoint text NOT NULL,
+  product text,
+  PRIMARY KEY (transaction_id, metric)
+);
+CREATE FUNCTION cycle_metrics_follow() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'UPDATE' THEN
+    DELETE FROM cycle_metrics WHERE transaction_id = OLD.transaction_id;
+  END IF;
+  IF NEW.at IS NOT NULL AND jsonb_typeof(NEW.metrics) = 'object' THEN
+    INSERT INTO cycle_metrics (transaction_id, metric, value, at, endpoint, product)
+      SELECT NEW.transaction_id, m.key, m.value::float8, NEW.at, NEW.endpoint, NEW.product
+      FROM jsonb_each(NEW.metrics) m WHERE jsonb_typeof(m.value) = 'number';
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER cycle_metrics_insert AFTER INSERT ON cycles
+  FOR EACH ROW WHEN (NEW.metrics IS NOT NULL) EXECUTE FUNCTION cycle_metrics_follow();
+CREATE TRIGGER cycle_metrics_update AFTER UPDATE ON cycles
+  FOR EACH ROW WHEN ((OLD.metrics, OLD.at, OLD.endpoint, OLD.product) IS DISTINCT FROM (NEW.metrics, NEW.at, NEW.endpoint, NEW.product))
+  EXECUTE FUNCTION cycle_metrics_follow();
+INSERT INTO cycle_metrics (transaction_id, metric, value, at, endpoint, product)
+  SELECT c.transaction_id, m.key, m.value::float8, c.at, c.endpoint, c.product
+  FROM cycles c, jsonb_each(c.metrics) m
+  WHERE c.at IS NOT NULL AND jsonb_typeof(c.metrics) = 'object' AND jsonb_typeof(m.value) = 'number';
+CREATE INDEX cycle_metrics_at ON cycle_metrics (metric, at) INCLUDE (value);
+CREATE INDEX cycle_metrics_endpoint_at ON cycle_metrics (metric, endpoint, at) INCLUDE (value, product);
+CREATE INDEX cycle_metrics_product_at ON cycle_metrics (metric, product, at) INCLUDE (value) WHERE product IS NOT NULL;
+)SQL",
 };
 
 std::string Failed(PgConnection& c, const std::string& what, const PgError& e) {

@@ -69,6 +69,50 @@ INSERT INTO boards (transaction_id, position, end_barcode, pwi, test_result) VAL
   ASSERT_EQ(series.size(), 2u);
   filter.metric = "NoSuchMetric";
   EXPECT_TRUE(MetricSeries(c, filter, e).empty());
+
+  // The metrics follow their cycle: a later message moving its time, changing its values or
+  // giving a cycle its first time.
+  ASSERT_TRUE(database::Run(name, R"SQL(
+UPDATE cycles SET unit_out = '2024-06-01T00:00Z', metrics = '{"PeakTemperature": 239, "TimeAboveLiquidus": 61}'
+  WHERE transaction_id = '00000000-0000-0000-0000-0000000000a2';
+INSERT INTO cycles (transaction_id, endpoint, metrics) VALUES ('00000000-0000-0000-0000-0000000000c1', 'C', '{"PeakTemperature": 245}');
+)SQL"));
+  filter = {"PeakTemperature", "", "", "2024-01-01T00:00Z", "2027-01-01T00:00Z"};
+  series = MetricSeries(c, filter, e);
+  ASSERT_EQ(series.size(), 4u);  // the cycle without a time yet left out
+  EXPECT_EQ(series[0].at, "2024-06-01T00:00:00.000Z");
+  EXPECT_EQ(series[0].value, 239);
+  ASSERT_TRUE(database::Run(name, "UPDATE cycles SET started_at = '2026-02-01Z' WHERE endpoint = 'C'"));
+  filter.oven = "C";
+  series = MetricSeries(c, filter, e);
+  ASSERT_EQ(series.size(), 1u);
+  EXPECT_EQ(series[0].value, 245);
+  filter = {"TimeAboveLiquidus", "A", "P1", "2024-01-01T00:00Z", "2027-01-01T00:00Z"};
+  EXPECT_EQ(MetricSeries(c, filter, e).size(), 1u);
+}
+
+TEST(FleetQueries, UpgradeFromTheFirstSchemaFillsTheMetrics) {
+  ASSERT_FALSE(database::Folder().empty()) << "the database fixture did not run";
+  const std::string name = database::Fresh("upgrade");
+  ASSERT_FALSE(FleetStore(database::Conninfo(name)).Open());
+  // Back to the first version's schema, holding a cycle.
+  ASSERT_TRUE(database::Run(name, R"SQL(
+DROP TABLE cycle_metrics; DROP TRIGGER cycle_metrics_insert ON cycles; DROP TRIGGER cycle_metrics_update ON cycles;
+DROP FUNCTION cycle_metrics_follow; DROP INDEX cycles_endpoint_pwi; UPDATE fleet_schema SET version = 1;
+INSERT INTO cycles (transaction_id, endpoint, unit_out, metrics, pwi) VALUES
+  ('00000000-0000-0000-0000-0000000000a1', 'A', '2026-01-01T10:00Z', '{"PeakTemperature": 240, "Bad": "x"}', 5);
+)SQL"));
+  ASSERT_FALSE(FleetStore(database::Conninfo(name)).Open());
+  PgConnection c(database::Conninfo(name));
+  ASSERT_FALSE(c.Connect());
+  PgError e;
+  const std::vector<TimedValue> series =
+      MetricSeries(c, {"PeakTemperature", "A", "", "2025-01-01T00:00Z", "2027-01-01T00:00Z"}, e);
+  ASSERT_FALSE(e) << e.message;
+  ASSERT_EQ(series.size(), 1u);
+  EXPECT_EQ(series[0].value, 240);
+  EXPECT_EQ(database::Query(database::Conninfo(name), "SELECT count(*) FROM cycle_metrics"), "1");  // the text value left out
+  EXPECT_EQ(PwiTrend(c, "A", "2026-01-01T00:00Z", "2026-01-02T00:00Z", e).size(), 1u);
 }
 
 }  // namespace

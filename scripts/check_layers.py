@@ -20,7 +20,7 @@ LIBRARIES = [
     ("controller/device", (2, 0)), ("controller/reader", (2, 1)),
     ("recording/cycle", (2, 0)), ("recording/reports", (2, 1)),
     ("quality/analysis", (3, 0)), ("quality/qc", (3, 1)), ("quality/record", (3, 2)),
-    ("quality/golden", (3, 3)),
+    ("quality/golden", (3, 3)), ("quality/advisor", (3, 3)),
     ("output/table_layout", (4, 0)), ("output/chart", (4, 0)), ("output/panel_texts", (4, 1)),
     ("output/export", (4, 1)),
     ("factory/cfx", (5, 0)), ("factory/outbox", (5, 0)), ("factory/amqp_link", (5, 1)),

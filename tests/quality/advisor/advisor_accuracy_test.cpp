@@ -1,0 +1,87 @@
+// The advisor against the simulator's ovens and boards, which it does not know: predictions of
+// changed settings from one cycle and from four, against the cycles those settings really give.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "quality/advisor/profile_parameters.h"
+#include "quality/advisor/profile_search.h"
+#include "tests/quality/advisor/simulated_cycles.h"
+
+namespace {
+
+AdvisorSetup JudgedOnTe() {
+  AdvisorSetup s{Sac305Window(), {}};
+  s.metrics.channel = ChannelTe;
+  return s;
+}
+
+PlantPhysics Preset(const char* oven, const char* board) {
+  return {std::string(oven) + "/" + board, *OvenPreset(oven), *BoardPreset(board)};
+}
+
+struct Error {
+  double peak = 0, tal = 0, soak = 0;
+};
+
+// The largest errors of the predictions of each parameter moved ±10 °C or ±20 s from base.
+Error WorstError(const ProfileAdvisor& advisor, const ThermalProfile& base, const PlantPhysics& plant) {
+  Error worst;
+  int seed = 100;
+  for (const ProfileParameter& p : ParametersOf(base.kind))
+    for (const int dir : {-1, 1}) {
+      ThermalProfile s = base;
+      s.*p.field += dir * (p.unit == std::string("с") ? 20 : 10);
+      const AdvisorCycle truth = SimulatedCycle(s, plant, ++seed);
+      const ProcessMetrics measured = MeasureProcessMetrics(truth.samples, advisor.Setup().metrics);
+      const Prediction predicted = advisor.Predict(s);
+      const auto err = [&](ProcessMetric m) {
+        const auto& v = predicted.metrics[static_cast<int>(m)].value;
+        const auto& t = measured[static_cast<int>(m)];
+        return v && t ? std::abs(*v - *t) : 1e9;
+      };
+      worst.peak = std::max(worst.peak, err(ProcessMetric::Peak));
+      worst.tal = std::max(worst.tal, err(ProcessMetric::Tal));
+      worst.soak = std::max(worst.soak, err(ProcessMetric::Soak));
+      std::printf("  %s%+d: peak %.2f tal %.2f soak %.2f\n", p.name, dir, err(ProcessMetric::Peak), err(ProcessMetric::Tal),
+                  err(ProcessMetric::Soak));
+    }
+  return worst;
+}
+
+class AdvisorAccuracy : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(AdvisorAccuracy, PredictsChangedSettingsFromOneCycleAndBetterFromFour) {
+  const PlantPhysics plant = Preset(GetParam().first, GetParam().second);
+  const ThermalProfile base = StandardSettings(150, 60, 240, 30, 60);
+  std::string error;
+  const auto one = ProfileAdvisor::Fit({SimulatedCycle(base, plant, 1)}, JudgedOnTe(), error);
+  ASSERT_TRUE(one) << error;
+  std::printf("%s one cycle: rms %.2f air %.1f board %.1f gain %.3f heat %.2f cool %.2f\n", plant.name.c_str(),
+              one->FitSummary().curveRmsC, one->FitSummary().model.heatLagSec, one->FitSummary().model.boardLagSec,
+              one->FitSummary().model.gain, one->FitSummary().model.maxHeatPerSec, one->FitSummary().model.coolLagSec);
+  const Error e1 = WorstError(*one, base, plant);
+  std::printf("%s one cycle worst: peak %.2f tal %.2f soak %.2f\n", plant.name.c_str(), e1.peak, e1.tal, e1.soak);
+  EXPECT_LE(e1.peak, 3);
+  EXPECT_LE(e1.tal, 8);
+  EXPECT_LE(e1.soak, 8);
+
+  std::vector<AdvisorCycle> four{SimulatedCycle(StandardSettings(140, 40, 235, 20, 60), plant, 2),
+                                 SimulatedCycle(StandardSettings(160, 80, 245, 40, 60), plant, 3),
+                                 SimulatedCycle(StandardSettings(150, 80, 235, 40, 60), plant, 4),
+                                 SimulatedCycle(base, plant, 1)};
+  const auto many = ProfileAdvisor::Fit(four, JudgedOnTe(), error);
+  ASSERT_TRUE(many) << error;
+  const Error e4 = WorstError(*many, base, plant);
+  std::printf("%s four cycles worst: peak %.2f tal %.2f soak %.2f\n", plant.name.c_str(), e4.peak, e4.tal, e4.soak);
+  EXPECT_LE(e4.peak, 1.5);
+  EXPECT_LE(e4.tal, 4);
+  EXPECT_LE(e4.soak, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, AdvisorAccuracy,
+                         ::testing::Values(std::pair{"convection", "thin"}, std::pair{"benchtop", "thick"},
+                                           std::pair{"weak", "bga"}));
+
+}  // namespace

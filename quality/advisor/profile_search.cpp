@@ -9,10 +9,12 @@
 
 namespace {
 
-// The search's score of a prediction: its PWI, and, for a cycle the window cannot index (a metric
-// without a value, or never reaching a minimum-only figure), a number above any PWI.
+// The search's score of a prediction: its PWI at the unfavourable end of the metrics' intervals,
+// so that settings far from every cycle tried (where the intervals widen) win only when they are
+// clearly better; for a cycle the window cannot index (a metric without a value, or never reaching
+// a minimum-only figure), a number above any PWI.
 double Score(const Prediction& p) {
-  if (p.judgement.pwi) return *p.judgement.pwi;
+  if (p.judgement.pwi) return std::max(*p.judgement.pwi, p.pwiHigh.value_or(0));
   return 1e4;
 }
 

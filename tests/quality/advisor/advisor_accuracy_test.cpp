@@ -85,3 +85,60 @@ INSTANTIATE_TEST_SUITE_P(Presets, AdvisorAccuracy,
                                            std::pair{"weak", "bga"}));
 
 }  // namespace
+
+namespace {
+
+struct FailingCase {
+  const char* oven;
+  const char* board;
+  ThermalProfile settings;
+};
+
+class AdvisorSuggestion : public ::testing::TestWithParam<FailingCase> {};
+
+TEST_P(AdvisorSuggestion, SettingsForAFailingCycleMeetTheWindowWhenRun) {
+  const PlantPhysics plant = Preset(GetParam().oven, GetParam().board);
+  const AdvisorCycle failing = SimulatedCycle(GetParam().settings, plant, 7);
+  const WindowJudgement before = JudgeWindow(Sac305Window(), MeasureProcessMetrics(failing.samples, JudgedOnTe().metrics));
+  std::string error;
+  const auto advisor = ProfileAdvisor::Fit({failing}, JudgedOnTe(), error);
+  ASSERT_TRUE(advisor) << error;
+  const Suggestion s = SuggestSettings(*advisor);
+  const AdvisorCycle after = SimulatedCycle(s.prediction.settings, plant, 8);
+  const WindowJudgement judged = JudgeWindow(Sac305Window(), MeasureProcessMetrics(after.samples, JudgedOnTe().metrics));
+  std::printf("%s/%s: PWI %.0f -> predicted %.1f, run %.1f; %s (%d changed, %d evaluated)\n", GetParam().oven, GetParam().board,
+              before.pwi.value_or(-1), s.prediction.judgement.pwi.value_or(-1), judged.pwi.value_or(-1),
+              ParameterText(s.prediction.settings).c_str(), s.changedParameters, s.evaluated);
+  EXPECT_GT(before.pwi.value_or(1000), 115);
+  EXPECT_TRUE(s.meetsWindow);
+  ASSERT_TRUE(judged.pwi);
+  EXPECT_LT(*judged.pwi, 80);
+  EXPECT_EQ(judged.verdict, Verdict::Pass);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, AdvisorSuggestion,
+                         ::testing::Values(FailingCase{"convection", "thin", StandardSettings(150, 60, 265, 30, 60)},
+                                           FailingCase{"benchtop", "thick", StandardSettings(150, 60, 255, 60, 60)},
+                                           FailingCase{"convection", "bga", StandardSettings(150, 60, 265, 50, 60)}));
+
+TEST(AdvisorLimits, AWindowNoSettingsCanMeetNamesTheMetricAndWhy) {
+  // No parameter of the standard profile sets the ramp's rate: heating at 0.5 °C/s at most cannot
+  // be had on this oven.
+  AdvisorSetup setup = JudgedOnTe();
+  setup.window.limits[static_cast<int>(ProcessMetric::MaxHeatingRate)].max = 0.5;
+  const PlantPhysics plant = Preset("convection", "thin");
+  std::string error;
+  const auto advisor = ProfileAdvisor::Fit({SimulatedCycle(StandardSettings(150, 60, 245, 40, 60), plant, 3)}, setup, error);
+  ASSERT_TRUE(advisor) << error;
+  const Suggestion s = SuggestSettings(*advisor);
+  EXPECT_FALSE(s.meetsWindow);
+  EXPECT_EQ(s.blocking, ProcessMetric::MaxHeatingRate);
+  EXPECT_NE(s.reason.find("max_heating_rate"), std::string::npos) << s.reason;
+  EXPECT_NE(s.reason.find("не больше 0.5"), std::string::npos) << s.reason;
+  for (const ProfileParameter& p : ParametersOf(ProfileKind::Standard)) {
+    EXPECT_GE(s.prediction.settings.*p.field, p.min);
+    EXPECT_LE(s.prediction.settings.*p.field, p.max);
+  }
+}
+
+}  // namespace

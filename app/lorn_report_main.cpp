@@ -17,6 +17,7 @@
 #include "quality/qc/qc_settings.h"
 #include "quality/qc/traceability.h"
 #include "archive/report_tool/report_tool.h"
+#include "archive/report_tool/advise_command.h"
 #include "archive/report_tool/spc_command.h"
 #include "platform/core/system_files.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   const AnalysisSettings settings = LoadAnalysisSettings(ini);
   const QualitySettings quality = LoadQualitySettings(Utf8Path(dataDir.absolutePath().toStdString()));
   if (parsed.args->command == ToolCommand::Spc) return RunSpcTool(*parsed.args, std::cout, std::cerr, quality);
+  if (parsed.args->command == ToolCommand::Advise) return RunAdviseTool(*parsed.args, std::cout, std::cerr, quality);
   ToolArgs toolArgs = *parsed.args;
   // The messages name this oven as the window's link does.
   const std::string ovenName = LoadTraceability(ini, ComputerName()).values.oven;

@@ -25,11 +25,11 @@ LIBRARIES = [
     ("output/export", (4, 1)),
     ("factory/cfx", (5, 0)), ("factory/outbox", (5, 0)), ("factory/amqp_link", (5, 1)),
     ("factory/publisher", (5, 2)),
-    ("archive/listing", (6, 0)), ("archive/spc", (6, 1)), ("archive/report_tool", (6, 2)),
+    ("archive/listing", (6, 0)), ("archive/spc", (6, 1)), ("archive/advice", (6, 1)), ("archive/report_tool", (6, 2)),
     ("gui/readable_table", (7, 0)), ("gui/chart_panel", (7, 0)),
     ("gui/judgement_view", (7, 1)), ("gui/lot_dialog", (7, 1)), ("gui/window_dialog", (7, 1)),
     ("gui/reports_dialog", (7, 1)), ("gui/reference_dialog", (7, 1)), ("gui/factory_dialog", (7, 1)),
-    ("gui/analysis_dialog", (7, 2)), ("gui/spc_window", (7, 2)),
+    ("gui/analysis_dialog", (7, 2)), ("gui/spc_window", (7, 2)), ("gui/advisor_window", (7, 2)),
     ("gui/report_commands", (7, 3)), ("gui/viewer", (7, 4)), ("gui/main_window", (7, 5)),
 ]
 LAYER_FOLDERS = {"platform", "controller", "recording", "quality", "output", "factory", "archive", "gui"}

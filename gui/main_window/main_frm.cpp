@@ -42,6 +42,7 @@ TMainFrm::TMainFrm(const AppPaths& paths, MainFrmServices services)
   CreateQualityItems();
   SetUpChart();
   CreateReferenceItem();
+  CreateAdvisorItem();
   // The client area below the menu bar is 792 x 573 pixels, centred on the desktop.
   resize(792, 573 + menuBar()->sizeHint().height());
   if (const QScreen* screen = QGuiApplication::primaryScreen())

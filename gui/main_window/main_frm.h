@@ -43,6 +43,7 @@ class TOpnRep;
 class TAnalysisFrm;
 class TViewerFrm;
 class TCycleStatisticsFrm;
+class TProfileAdvisorFrm;
 class Canvas;
 class TemperatureChartPanel;
 class FactoryPublisher;
@@ -130,6 +131,8 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   TAnalysisFrm* AnalysisFrm = nullptr;  // the analysis window, made on first use
   QAction* StatisticsItem = nullptr;              // "Качество" → "Статистика циклов…"
   TCycleStatisticsFrm* StatisticsFrm = nullptr;  // the statistics window, made on first use
+  QAction* AdvisorItem = nullptr;                 // "Качество" → "Подбор профиля…"
+  TProfileAdvisorFrm* AdvisorFrm = nullptr;       // the advisor's window, made on first use
   QAction* FactoryItem = nullptr;
   QLabel* FactoryPanel = nullptr;       // the factory link's state; shown while the link is on
   std::unique_ptr<FactoryPublisher> factory_;
@@ -205,6 +208,7 @@ class TMainFrm : public QMainWindow, public ReaderHost, public RecorderView {
   void LotItemClick();
   void CreateStatisticsItem();
   void StatisticsItemClick();
+  void CreateAdvisorItem();
   void ShowLotInStatusBar(const Traceability& values);
   void TakeCycleTraceability();                   // at a cycle's start
   void AddQualityToRecord(CycleRecord& record) const;  // at its end

@@ -62,6 +62,8 @@ void TMainFrm::AddQualityToRecord(CycleRecord& record) const {
   record.traceability = cycleTraceability_;
   // Judged against the window in force as it is now, and kept with its limits in the record.
   record.processWindow = JudgeAgainstWindowInForce(Collector.Data().samples, LoadQualitySettings(DataFolderPath()));
+  // A profile advice set on the controller for this cycle: its prediction beside what was measured.
+  record.advice = TakePendingAdvice(DataFolderPath(), Collector.Data().ProfileInForce());
 }
 
 void TMainFrm::RefreshQuality() {

@@ -21,7 +21,7 @@
 namespace {
 
 enum ParameterColumn { ParamName, ParamToday, ParamSuggested, ParamTried };
-enum MetricColumn { MetricName, MetricLimits, MetricToday, MetricSuggested, MetricTried };
+enum MetricColumn { ColMetric, ColLimits, ColToday };  // then the suggested and the tried columns
 
 QString Figure(double v, int decimals) { return QLocale(QLocale::Russian).toString(v, 'f', decimals); }
 
@@ -213,13 +213,13 @@ void TProfileAdvisorFrm::ShowPredictions() {
   for (int m = 0; m < ProcessMetricCount; ++m) {
     if (!window.limits[m].IsSet()) continue;
     MetricTable->insertRow(row);
-    MetricTable->setItem(row, MetricName, Cell(QString::fromUtf8(MetricKey(static_cast<ProcessMetric>(m))) + QStringLiteral(", ") +
+    MetricTable->setItem(row, ColMetric, Cell(QString::fromUtf8(MetricKey(static_cast<ProcessMetric>(m))) + QStringLiteral(", ") +
                                                    QString::fromUtf8(MetricUnit(static_cast<ProcessMetric>(m)))));
-    MetricTable->setItem(row, MetricLimits, Cell(LimitsText(window.limits[m])));
+    MetricTable->setItem(row, ColLimits, Cell(LimitsText(window.limits[m])));
     for (int c = 0; c < 3; ++c) {
       const Prediction* p = columns[c];
       if (!p) {
-        MetricTable->setItem(row, MetricToday + c, Cell(QStringLiteral("—")));
+        MetricTable->setItem(row, ColToday + c, Cell(QStringLiteral("—")));
         continue;
       }
       const MetricPrediction& mp = p->metrics[m];
@@ -229,13 +229,13 @@ void TProfileAdvisorFrm::ShowPredictions() {
                                              : QStringLiteral("нет"));
       for (const MetricJudgement& j : p->judgement.metrics)
         if (static_cast<int>(j.metric) == m) item->setBackground(VerdictColour(j.verdict));
-      MetricTable->setItem(row, MetricToday + c, item);
+      MetricTable->setItem(row, ColToday + c, item);
     }
     ++row;
   }
   MetricTable->insertRow(row);
-  MetricTable->setItem(row, MetricName, Cell(QStringLiteral("PWI, %")));
-  MetricTable->setItem(row, MetricLimits, Cell(QStringLiteral("до 100")));
+  MetricTable->setItem(row, ColMetric, Cell(QStringLiteral("PWI, %")));
+  MetricTable->setItem(row, ColLimits, Cell(QStringLiteral("до 100")));
   for (int c = 0; c < 3; ++c) {
     const Prediction* p = columns[c];
     QString text = QStringLiteral("—");
@@ -245,7 +245,7 @@ void TProfileAdvisorFrm::ShowPredictions() {
     }
     QTableWidgetItem* item = Cell(text);
     if (p) item->setBackground(VerdictColour(p->judgement.verdict));
-    MetricTable->setItem(row, MetricToday + c, item);
+    MetricTable->setItem(row, ColToday + c, item);
   }
   // The newest chosen cycle as measured, and the predictions dashed.
   const int channel = advisor_->Setup().metrics.channel;

@@ -51,7 +51,9 @@ class AdvisorPathTest : public SerialWindowTest {
   // Streams the cycles of the profiles on the plant through the line and waits until each is kept.
   void Run(const std::vector<ProfileParams>& profiles, const PlantPhysics& plant) {
     SimConfig config;
-    for (const ProfileParams& p : profiles) config.rotation.push_back({p});
+    config.rotation.clear();
+    // A few degrees of overshoot at the top of the melting ramp, as real ovens have.
+    for (const ProfileParams& p : profiles) config.rotation.push_back({p, OvenBehaviour{1.5, 3}});
     config.cycles = static_cast<int>(profiles.size());
     config.idleSeconds = 5;
     config.stepMs = StepMs;
@@ -63,7 +65,9 @@ class AdvisorPathTest : public SerialWindowTest {
       const int rows = frm->Recorder.Recording() ? frm->Samples.RowCount : 0;
       line->Write(SerialBytes(chunks));
       ASSERT_TRUE(WaitFor([&] { return frm->Recorder.GlyphIndex() != glyph; }));
-      if (frm->Recorder.Recording()) ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == rows + 1; }));
+      if (frm->Recorder.Recording()) {
+        ASSERT_TRUE(WaitFor([&] { return frm->Samples.RowCount == rows + 1; }));
+      }
       steadyMs += StepMs;
       now = now + StepMs / 1000.0 / SecondsPerDay;
     }

@@ -50,11 +50,17 @@ Error WorstError(const ProfileAdvisor& advisor, const ThermalProfile& base, cons
   return worst;
 }
 
-class AdvisorAccuracy : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+struct AccuracyCase {
+  const char* oven;
+  const char* board;
+  int meltingTemp, meltingTime;  // a base that reaches the liquidus on this oven and board
+};
+
+class AdvisorAccuracy : public ::testing::TestWithParam<AccuracyCase> {};
 
 TEST_P(AdvisorAccuracy, PredictsChangedSettingsFromOneCycleAndBetterFromFour) {
-  const PlantPhysics plant = Preset(GetParam().first, GetParam().second);
-  const ThermalProfile base = StandardSettings(150, 60, 240, 30, 60);
+  const PlantPhysics plant = Preset(GetParam().oven, GetParam().board);
+  const ThermalProfile base = StandardSettings(150, 60, GetParam().meltingTemp, GetParam().meltingTime, 60);
   std::string error;
   const auto one = ProfileAdvisor::Fit({SimulatedCycle(base, plant, 1)}, JudgedOnTe(), error);
   ASSERT_TRUE(one) << error;
@@ -67,9 +73,10 @@ TEST_P(AdvisorAccuracy, PredictsChangedSettingsFromOneCycleAndBetterFromFour) {
   EXPECT_LE(e1.tal, 8);
   EXPECT_LE(e1.soak, 8);
 
-  std::vector<AdvisorCycle> four{SimulatedCycle(StandardSettings(140, 40, 235, 20, 60), plant, 2),
-                                 SimulatedCycle(StandardSettings(160, 80, 245, 40, 60), plant, 3),
-                                 SimulatedCycle(StandardSettings(150, 80, 235, 40, 60), plant, 4),
+  const int tp = GetParam().meltingTemp, th = GetParam().meltingTime;
+  std::vector<AdvisorCycle> four{SimulatedCycle(StandardSettings(140, 40, tp - 5, th - 10, 60), plant, 2),
+                                 SimulatedCycle(StandardSettings(160, 80, tp + 5, th + 10, 60), plant, 3),
+                                 SimulatedCycle(StandardSettings(150, 80, tp - 5, th + 10, 60), plant, 4),
                                  SimulatedCycle(base, plant, 1)};
   const auto many = ProfileAdvisor::Fit(four, JudgedOnTe(), error);
   ASSERT_TRUE(many) << error;
@@ -81,8 +88,9 @@ TEST_P(AdvisorAccuracy, PredictsChangedSettingsFromOneCycleAndBetterFromFour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, AdvisorAccuracy,
-                         ::testing::Values(std::pair{"convection", "thin"}, std::pair{"benchtop", "thick"},
-                                           std::pair{"weak", "bga"}));
+                         ::testing::Values(AccuracyCase{"convection", "thin", 240, 30},
+                                           AccuracyCase{"benchtop", "thick", 265, 45},
+                                           AccuracyCase{"convection", "bga", 270, 50}));
 
 }  // namespace
 

@@ -20,7 +20,7 @@ std::vector<AdvisorCycle> Basis() {
     std::vector<AdvisorCycle> cycles;
     for (int i = 0; i < Cycles; ++i) {
       const auto around = [&rng](int value, int spread) { return value + static_cast<int>(rng() % (2 * spread + 1)) - spread; };
-      cycles.push_back(SimulatedCycle(StandardSettings(around(150, 10), around(120, 20), around(255, 10), around(60, 20), 45),
+      cycles.push_back(SimulatedCycle(StandardSettings(around(150, 10), around(170, 20), around(255, 10), around(70, 20), 45),
                                       plant, static_cast<std::uint32_t>(i + 1), "cycle " + std::to_string(i)));
     }
     return cycles;

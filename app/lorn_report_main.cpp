@@ -19,6 +19,7 @@
 #include "quality/qc/qc_settings.h"
 #include "quality/qc/traceability.h"
 #include "archive/report_tool/report_tool.h"
+#include "archive/report_tool/advise_command.h"
 #include "archive/report_tool/spc_command.h"
 #include "platform/core/system_files.h"
 
@@ -85,6 +86,7 @@ int Run(int argc, char** argv) {
   const AnalysisSettings settings = LoadAnalysisSettings(ini);
   const QualitySettings quality = LoadQualitySettings(Utf8Path(dataDir.absolutePath().toStdString()));
   if (parsed.args->command == ToolCommand::Spc) return RunSpcTool(*parsed.args, std::cout, std::cerr, quality);
+  if (parsed.args->command == ToolCommand::Advise) return RunAdviseTool(*parsed.args, std::cout, std::cerr, quality);
   ToolArgs toolArgs = *parsed.args;
   // CSV as the user's spreadsheet opens it unless asked otherwise.
   if (!toolArgs.csvStyle) toolArgs.csvStyle = SystemCsvStyle();

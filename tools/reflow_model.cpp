@@ -30,7 +30,9 @@ const char* ReflowStageName(ReflowStage stage) {
   return "?";
 }
 
-ReflowModel::ReflowModel(std::uint32_t seed) : rng_(seed) {}
+ReflowModel::ReflowModel(std::uint32_t seed, const std::optional<PlantPhysics>& plant) : rng_(seed) {
+  if (plant) plant_.emplace(*plant, AmbientC);
+}
 
 void ReflowModel::StartCycle(const ProfileParams& p, const OvenBehaviour& oven) {
   const double cooledAt = std::max<double>(p.coolTemp, AmbientC + CoolingEndMargin);
@@ -68,8 +70,14 @@ void ReflowModel::Halt() {
 
 StatusFields ReflowModel::Step(double seconds) {
   Advance(seconds);
-  ti_ += (tr_ - ti_) * seconds / InnerLagSec;
-  te_ += (AmbientC + OuterShare * (ti_ - AmbientC) - te_) * seconds / OuterLagSec;
+  if (plant_) {
+    plant_->Step(tr_, seconds);
+    ti_ = plant_->ChamberC();
+    te_ = plant_->ProbeC();
+  } else {
+    ti_ += (tr_ - ti_) * seconds / InnerLagSec;
+    te_ += (AmbientC + OuterShare * (ti_ - AmbientC) - te_) * seconds / OuterLagSec;
+  }
 
   StatusFields s;
   s.Tr = Reading(tr_);

@@ -1,11 +1,14 @@
 #pragma once
 // A reflow oven run by the controller, one step of time at a time: the calculated temperature Tr
 // follows the profile (ramps, holds, then natural cooling), the internal sensor Ti lags behind
-// it and the external sensor Te lags further and stays cooler. Deterministic for a given seed.
+// it and the external sensor Te lags further and stays cooler; with a plant, Ti is its chamber and Te
+// the probe on its board. Deterministic for a given seed.
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
+#include "tools/oven_plant.h"
 #include "tools/sim_frames.h"
 
 // Stage numbers the controller reports.
@@ -22,7 +25,8 @@ class ReflowModel {
  public:
   static constexpr double AmbientC = 25.0;
 
-  explicit ReflowModel(std::uint32_t seed);
+  // Without a plant, Ti and Te are fixed lags of Tr.
+  explicit ReflowModel(std::uint32_t seed, const std::optional<PlantPhysics>& plant = std::nullopt);
 
   // Closes the lid and starts a cycle of the profile at stage 0.
   void StartCycle(const ProfileParams& profile, const OvenBehaviour& oven = {});
@@ -51,4 +55,5 @@ class ReflowModel {
   double segmentSeconds_ = 0;
   bool halted_ = false;
   double tr_ = AmbientC, ti_ = AmbientC, te_ = AmbientC;
+  std::optional<OvenPlant> plant_;
 };

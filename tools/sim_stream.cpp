@@ -11,7 +11,7 @@ constexpr unsigned DamageOneIn = 4;  // share of frames that get damage in damag
 
 SimStream::SimStream(SimConfig config)
     : config_(std::move(config)),
-      model_(config_.seed),
+      model_(config_.seed, config_.plant),
       rng_(config_.seed ^ 0x5EED),
       idleLeftMs_(std::int64_t{config_.idleSeconds} * 1000) {
   if (config_.rotation.empty()) config_.rotation.push_back({StandardProfile()});

@@ -5,6 +5,7 @@
 // out every step (a second of the oven's time by default). On request, damaged frames and noise
 // are mixed in.
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct SimConfig {
   bool damage = false;
   std::uint32_t seed = 1;
   double peakDriftC = 0;  // °C the peak rises with each cycle after the first (an oven drifting)
+  std::optional<PlantPhysics> plant;  // the oven and board behind Ti and Te; none: fixed lags
 };
 
 class SimStream {

@@ -191,7 +191,8 @@ int RunReportTool(const ToolArgs& args, const AnalysisSettings& settings, std::o
     case ToolCommand::Cfx:
       return Cfx(args, out, err);
     case ToolCommand::Spc:
-      break;  // RunSpcTool's: the statistics live in their own library
+    case ToolCommand::Advise:
+      break;  // RunSpcTool's and RunAdviseTool's: they take the quality settings of the data folder
   }
   return ExitUsage;
 }

@@ -23,6 +23,10 @@ const char ToolUsage[] =
     "  lorn-report show ФАЙЛ --window ИМЯ     цикл против этих пределов или окна процесса\n"
     "  lorn-report spc ПАПКА [--from ДАТА] [--to ДАТА] [--oven ПЕЧЬ] [--product ИЗДЕЛИЕ] [--lot ПАРТИЯ]\n"
     "                  [--window ИМЯ | --limits ПРЕДЕЛЫ] [--json]\n"
+    "  lorn-report advise ПАПКА [--window ИМЯ | --limits ПРЕДЕЛЫ] [--product ИЗДЕЛИЕ] [--from ДАТА]\n"
+    "                  [--to ДАТА] [--set \"Ta=160,tп=45\"] [--json]\n"
+    "                                         какие параметры профиля задать контроллеру: прогноз\n"
+    "                                         по записанным циклам, предложение и проба\n"
     "                                         контрольные карты показателей по циклам папки:\n"
     "                                         границы, Cp/Cpk, Pp/Ppk, нарушения правил\n"
     "  lorn-report pdf|png|csv ФАЙЛ [-o ВЫХОД]\n"
@@ -56,6 +60,7 @@ std::optional<ToolCommand> CommandNamed(const std::string& name) {
   if (name == "csv") return ToolCommand::Csv;
   if (name == "spc") return ToolCommand::Spc;
   if (name == "cfx") return ToolCommand::Cfx;
+  if (name == "advise") return ToolCommand::Advise;
   if (name == "help" || name == "--help" || name == "-h") return ToolCommand::Help;
   return std::nullopt;
 }
@@ -123,6 +128,9 @@ ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
       if (++i == args.size()) return Usage(a + ": не указан вид (excel-ru или plain)");
       parsed.csvStyle = CsvStyleFromName(args[i]);
       if (!parsed.csvStyle) return Usage(a + ": неизвестный вид: " + args[i] + " (excel-ru или plain)");
+    } else if (a == "--set") {
+      if (++i == args.size()) return Usage(a + ": не указаны параметры");
+      parsed.set = args[i];
     } else if (IsQualityOption(a)) {
       if (++i == args.size()) return Usage(a + ": не указано значение");
       if (std::string error = TakeQualityOption(a, args[i], parsed); !error.empty()) return Usage(error);
@@ -137,12 +145,14 @@ ParsedArgs ParseToolArgs(const std::vector<std::string>& args,
                         parsed.command == ToolCommand::Csv;
   if (parsed.command == ToolCommand::Help) return ParsedArgs{parsed, {}};
   const bool cfx = parsed.command == ToolCommand::Cfx;
-  if (parsed.json && (converts || cfx)) return Usage("--json только для list, show и spc");
+  if (parsed.json && (converts || cfx)) return Usage("--json только для list, show, spc и advise");
+  if (parsed.set && parsed.command != ToolCommand::Advise) return Usage("--set только для advise");
   if (parsed.since && !cfx) return Usage("--since только для cfx");
   if (parsed.csvStyle && parsed.command != ToolCommand::Csv) return Usage("--csv-style только для csv");
   if ((parsed.all && !converts) || (parsed.output && !converts && !cfx)) return Usage("--all и -o только для pdf, png и csv");
   const ListFilter& f = parsed.filter;
-  const bool spc = parsed.command == ToolCommand::Spc;
+  // advise takes a folder's cycles like spc.
+  const bool spc = parsed.command == ToolCommand::Spc || parsed.command == ToolCommand::Advise;
   if ((f.product || f.lot || f.oven || f.fromStamp || f.toStamp) && parsed.command != ToolCommand::List && !spc)
     return Usage("--product, --lot, --oven, --from и --to только для list и spc");
   if ((parsed.limits || parsed.window) && parsed.command != ToolCommand::Show && !spc)

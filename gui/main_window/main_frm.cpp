@@ -21,6 +21,7 @@
 #include "gui/chart_panel/panel_labels.h"
 #include "gui/chart_panel/pictures.h"
 #include "gui/main_window/settings_keys.h"
+#include "gui/advisor_item/advisor_item.h"
 #include "gui/factory_link_item/factory_link_item.h"
 #include "gui/quality_items/quality_items.h"
 #include "gui/reference_item/reference_item.h"
@@ -99,6 +100,7 @@ void TMainFrm::MakeCapabilities() {
   capabilities_.push_back(std::make_unique<QualityItems>(context));
   capabilities_.push_back(std::make_unique<CycleStatisticsItem>(context));
   capabilities_.push_back(std::make_unique<ReferenceItem>(context));
+  capabilities_.push_back(std::make_unique<ProfileAdvisorItem>(context));
   capabilities_.push_back(std::make_unique<FactoryLinkItem>(context));
   capabilities_.push_back(std::make_unique<StorageNotices>(context));
 }

@@ -98,6 +98,7 @@ std::string CycleRecordToJson(const CycleRecord& r) {
   if (r.traceability) PutTraceability(o, *r.traceability);
   if (r.processWindow) o.insert("processWindow", WindowJudgementToJson(*r.processWindow));
   if (r.reference) o.insert("reference", ReferenceComparisonToJson(*r.reference));
+  if (r.advice) o.insert("advice", AppliedAdviceToJson(*r.advice));
   return QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
 
@@ -135,6 +136,7 @@ std::optional<CycleRecord> CycleRecordFromJson(const std::string& json, RecordDe
   r.traceability = TraceabilityFromJson(o);
   r.processWindow = WindowJudgementFromJson(o.value("processWindow"));
   r.reference = ReferenceComparisonFromJson(o.value("reference"));
+  if (o.value("advice").isObject()) r.advice = AppliedAdviceFromJson(o.value("advice").toObject());
   r.interrupted = o.value("interrupted").toBool(false);
   return r;
 }

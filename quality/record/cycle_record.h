@@ -11,6 +11,7 @@
 #include "quality/analysis/conformance.h"
 #include "quality/analysis/cycle_data.h"
 #include "quality/analysis/stored_analysis.h"
+#include "quality/record/applied_advice.h"
 #include "quality/qc/reference_deviation.h"
 #include "quality/qc/traceability.h"
 #include "quality/qc/window_judgement.h"
@@ -36,6 +37,7 @@ struct CycleRecord {
   std::optional<Traceability> traceability;     // the lot in force at the start; none in older records
   std::optional<WindowJudgement> processWindow;  // against the window in force at the end, as it was then
   std::optional<ReferenceComparison> reference;  // the reference run in force at the end and the deviation from it
+  std::optional<AppliedAdvice> advice;  // the profile advice set on the controller for this cycle, with its prediction
   bool interrupted = false;           // ended by the program's own end (a signal, a logout), not by the controller
 };
 

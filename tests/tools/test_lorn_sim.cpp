@@ -119,10 +119,37 @@ TEST(LornSim, OutputFileDecodesToTheModelsPackets) {
   }
 }
 
+TEST(LornSim, RunsTheParametersGivenOnAnOvenAndBoardOfItsOwn) {
+  TempDir dir;
+  const fs::path out = dir.path / "stream.bin";
+  SimProcess sim({"--output", out.string(), "--cycles", "1", "--idle-seconds", "3", "--interval-ms", "0", "--seed", "4",
+                  "--set", "Ta=160,tп=45,Tp=250", "--oven", "weak", "--board", "bga"});
+  ASSERT_EQ(sim.Wait(std::chrono::seconds(60)), 0);
+  SimConfig config;
+  config.rotation[0].profile.fluxTemp = 160;
+  config.rotation[0].profile.meltHoldSec = 45;
+  config.rotation[0].profile.meltTemp = 250;
+  config.plant = PlantPhysics{"weak/bga", *OvenPreset("weak"), *BoardPreset("bga")};
+  config.cycles = 1;
+  config.idleSeconds = 3;
+  config.seed = 4;
+  EXPECT_EQ(DecodeSerial(ReadFile(out)), ExpectedCalls(WholeStream(config)));
+  // Te is the probe on the heavy board: far behind the chamber Ti while the oven heats.
+  SimStream stream(config);
+  int widest = 0;
+  for (auto chunks = stream.NextStep(); !chunks.empty(); chunks = stream.NextStep())
+    if (stream.Model().InCycle()) {
+      const auto& payload = chunks.back().packet->payload;  // Tr, Ti, Te little-endian
+      widest = std::max(widest, (payload[2] + 256 * payload[3]) - (payload[4] + 256 * payload[5]));
+    }
+  EXPECT_GT(widest, 30);
+}
+
 TEST(LornSim, RefusesBadOptions) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--port", "0"}, {"--profile", "fast"},
                                         {"--output", "-"}, {"--interval-ms"}, {"--step-ms", "0"},
-                                        {"--peak-drift", "11"}, {"--peak-drift", "0.5x"}}) {
+                                        {"--peak-drift", "11"}, {"--peak-drift", "0.5x"},
+                                        {"--set", "Tс=100"}, {"--set", "Ta=x"}, {"--oven", "kiln"}, {"--board", "plank"}}) {
     SimProcess sim(args);
     EXPECT_EQ(sim.Wait(std::chrono::seconds(10)), 2) << args[0];
   }

@@ -144,7 +144,7 @@ TEST_F(FactoryWindowTest, OffByDefaultAndTheMenuItemIsThere) {
   for (const QAction* item : frm->QualityMenu->actions()) items << item->text();
   EXPECT_EQ(items, (QStringList{QStringLiteral("Окно процесса…"), QStringLiteral("Партия…"),
                                 QStringLiteral("Статистика циклов…"), QStringLiteral("Эталон…"),
-                                QStringLiteral("Связь с фабрикой…")}));
+                                QStringLiteral("Подбор профиля…"), QStringLiteral("Связь с фабрикой…")}));
   EXPECT_FALSE(QDir(appDir + QStringLiteral("cfx-outbox")).exists());
 }
 

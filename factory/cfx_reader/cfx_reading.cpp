@@ -79,8 +79,11 @@ ReflowData ReadReflow(const JsonMembers& o, bool profiling) {
   } else if (!zones.isUndefined() && !zones.isNull()) {
     o.Fail("ZoneData", "not an array");
   }
-  // This project's extension beside the SDK's members: the judged channel's metrics.
-  if (const std::optional<JsonMembers> metrics = o.Object("ThermalMetrics")) {
+  // This project's extension beside the SDK's members: the judged channel's metrics (named
+  // "ThermalMetrics" by the program's earlier versions).
+  std::optional<JsonMembers> metrics = o.Object("LornThermalMetrics");
+  if (!metrics) metrics = o.Object("ThermalMetrics");
+  if (metrics) {
     for (auto it = metrics->object().constBegin(); it != metrics->object().constEnd(); ++it) {
       if (it.key().compare("Channel", Qt::CaseInsensitive) == 0) d.channel = it.value().toString().toStdString();
       else if (it.value().isDouble()) d.metrics[it.key().toStdString()] = it.value().toDouble();

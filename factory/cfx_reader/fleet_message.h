@@ -18,7 +18,7 @@ struct ReflowData {
   std::string result = "Passed";  // TestResult
   std::optional<double> pwi;      // absent or not a finite number: not measured
   std::optional<QDateTime> unitIn, unitOut;
-  std::map<std::string, double> metrics;  // the ThermalMetrics extension: "PeakTemperature" → 243.1
+  std::map<std::string, double> metrics;  // the LornThermalMetrics extension: "PeakTemperature" → 243.1
   std::string channel;                    // the channel those metrics are of
   std::string zonesJson;                  // ZoneData as compact JSON, "" when there is none
 };

@@ -79,18 +79,21 @@ std::vector<WireMessage> Cycles(int first, int count, bool gzip) {
     CycleFacts f;
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "2026.01.01 00.%02d.%02d-%05d", i / 60 % 60, i % 60, i);
-    f.stamp = stamp;
-    f.startDateTime = 46023 + i / 1440.0;
-    f.endDateTime = f.startDateTime + 0.004;
-    f.recipe = "standard Ta=150 ta=60 Tp=217 tp=30 To=50";
+    f.start.stamp = stamp;
+    f.start.startDateTime = 46023 + i / 1440.0;
+    f.endDateTime = f.start.startDateTime + 0.004;
+    f.start.recipe = "standard Ta=150 ta=60 Tp=217 tp=30 To=50";
     f.verdict = i % 7 ? Verdict::Pass : Verdict::Fail;
     f.channel = "Tr";
     f.metrics = ChannelMetrics{240 + i % 10, 200.0 + i % 30, 55.0, 70.0, std::nullopt, 1.5, 2.5};
     f.product = "P-1";
     f.lot = "L-" + std::to_string(i / 10);
-    f.barcodes = {"B" + std::to_string(i)};
+    f.start.barcodes = {"B" + std::to_string(i)};
+    f.processWindow = "W";
+    f.windowVerdict = i % 120 > 100 ? Verdict::Fail : Verdict::Pass;
     f.pwi = i % 120;
-    for (const CfxMessage& m : CycleMessages(oven, f))
+    OperatorShift operators;
+    for (const CfxMessage& m : CycleMessages(oven, f, operators))
       wire.push_back({gzip ? *GzipCompress(m.json) : m.json, gzip, i % 2 == 0});
   }
   return wire;

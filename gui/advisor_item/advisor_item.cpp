@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "quality/analysis/cycle_collector.h"
 #include "gui/advisor_window/tprofileadvisorfrm.h"
 #include "platform/core/computer_name.h"
 #include "quality/qc/traceability.h"

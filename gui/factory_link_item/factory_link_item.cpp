@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "quality/analysis/cycle_collector.h"
 #include "gui/factory_dialog/factory_link_dialog.h"
 #include "factory/publisher/factory_publisher.h"
 #include "platform/qt/message_boxes.h"

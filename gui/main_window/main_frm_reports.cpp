@@ -10,6 +10,7 @@
 #include "recording/reports/report_names.h"
 #include "gui/main_window/main_frm.h"
 #include "gui/viewer/tviewerfrm.h"
+#include "gui/reference_item/reference_item.h"
 
 std::string TMainFrm::RecordingReportName() const {
   if (!Recorder.ReportOpen()) return {};
@@ -44,7 +45,9 @@ void TMainFrm::OpenStoredReport(const std::filesystem::path& folder, const std::
         this, reportFile, {*services_.boxes, commands_, Paths.IniPath, advancedLabels_, ProfileLinesItem->isChecked()});
     if (viewer)
       connect(viewer, &TViewerFrm::markReferenceRequested, this,
-              [this](const std::filesystem::path& report) { ReferenceItemClick(report); });
+              [this](const std::filesystem::path& report) {
+                if (auto* reference = findChild<ReferenceItem*>()) reference->ReferenceItemClick(report);
+              });
     return;
   }
   const std::optional<LoadedReport> loaded = OpenReportFile(*services_.boxes, this, reportFile, Samples);

@@ -21,9 +21,10 @@ class ReferenceItem : public CycleObserver {
   void InForceChanged() override;
   void AnalysisWindowMade(TAnalysisFrm& window) override;
   void ShowInAnalysis(TAnalysisFrm& window) const override;
+  // "Эталон…" with proposedReport offered (a viewer's "Сделать эталоном…" asks for its report).
+  void ReferenceItemClick(const std::filesystem::path& proposedReport);
 
  private:
-  void ReferenceItemClick(const std::filesystem::path& proposedReport);
   std::filesystem::path ProposedReport() const;  // the report shown, else the last cycle's kept one
   void ReloadReference();  // at start, at a cycle's start, after the quality dialogs
   void RefreshReferenceCurve();  // the curve for what the chart shows

@@ -240,7 +240,7 @@ TEST(SpcChart, TheChartsCarryTheFiguresAndTheRulesOfTheStatistics) {
   SeriesCycle odd = series.cycles[0];
   odd.lot = "05,1";
   odd.oven = "Печь \"A\"";
-  const std::string oddCsv = CycleTableCsv({odd});
+  const std::string oddCsv = CycleTableCsv({odd}, CsvStyle::Plain);
   EXPECT_NE(oddCsv.find(",\"Печь \"\"A\"\"\",ПУ-12,\"05,1\","), std::string::npos) << oddCsv;
 }
 

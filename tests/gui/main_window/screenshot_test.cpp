@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTableWidget>
 
+#include "gui/statistics_item/statistics_item.h"
 #include "gui/analysis_dialog/tanalysisfrm.h"
 #include "gui/spc_window/tcyclestatisticsfrm.h"
 #include "output/chart/reference_curve.h"
@@ -81,12 +82,15 @@ TEST_F(ScreenshotTest, TheQualityWindowsAtTheirDefaultSizes) {
   Save(*frm->AnalysisFrm, "analysis_window.png");
 
   // The statistics window over both cycles.
-  frm->StatisticsItem->trigger();
-  ASSERT_TRUE(frm->StatisticsFrm);
-  ASSERT_TRUE(WaitFor([&] { return frm->StatisticsFrm->StateLabel->text().startsWith(QStringLiteral("Циклов: 2")); }, 20000));
+  const CycleStatisticsItem* statistics = frm->findChild<CycleStatisticsItem*>();
+  ASSERT_TRUE(statistics);
+  statistics->StatisticsItem->trigger();
+  TCycleStatisticsFrm* window = statistics->StatisticsFrm;
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(WaitFor([&] { return window->StateLabel->text().startsWith(QStringLiteral("Циклов: 2")); }, 20000));
   QApplication::processEvents();
-  EXPECT_TRUE(frm->StatisticsFrm->FiguresLabel->text().contains(QLatin1Char(','))) << "decimal commas";
-  Save(*frm->StatisticsFrm, "statistics_window.png");
+  EXPECT_TRUE(window->FiguresLabel->text().contains(QLatin1Char(','))) << "decimal commas";
+  Save(*window, "statistics_window.png");
 
   // The PDF of the cycle: the printed page first, the analysis after it; both pages as pictures.
   const QString pdf = Shots + QStringLiteral("/report.pdf");

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <fstream>
 
+#include "output/chart/chart_view.h"
 #include "recording/cycle/report_format.h"
 #include "quality/golden/reference_in_force.h"
 #include "quality/record/cycle_record.h"
@@ -95,7 +96,7 @@ TEST_F(ReportFolder, OneFileBesideItsReportOrWhereToldTo) {
   const auto png = dir.Path() / "chart.png";
   EXPECT_EQ(RunTool({"png", Q(Report("2024.03.15 14.05.09")), "-o", Q(png)}).exitCode, 0);
   const QImage chart(Q(png), "PNG");
-  EXPECT_EQ(chart.size(), QSize(752, 403));
+  EXPECT_EQ(chart.size(), QSize(752, 403 + ChartHeadingHeight)) << "the chart under its heading";
 
   // A cycle longer than the widest image: drawn as far as it goes, and said so.
   std::vector<SampleRow> longCycle(20000, SampleRow{0, 100, 90, 80});
@@ -425,7 +426,7 @@ TEST_F(ReportFolder, TheDeviationFromTheReferenceRunInEveryOutput) {
   for (const char* line : {"Эталон изделия «ПУ-12»: 2024.03.21 06.00.00.xls, выравнивание по нижней границе зоны "
                            "выдержки, сдвиг 15,000 с",
                            "Наибольшее |ΔT| Tr: 4,00 °C на 56,000 с цикла", "СКО ΔT Tr: 3,08 °C на общем участке 100,000 с",
-                           "Отклонение Tr от эталона: 4 °C (≤ 3 °C) — не норма"})
+                           "Отклонение Tr от эталона: 4,00 °C (≤ 3,00 °C) — не норма"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 
   const QJsonArray listed = QJsonDocument::fromJson(RunTool({"list", Q(dir.Path()), "--json"}).out.toUtf8()).array();

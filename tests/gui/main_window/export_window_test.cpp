@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+#include "output/chart/chart_view.h"
+#include "output/export/csv_style.h"
 #include "recording/cycle/report_format.h"
 #include "tests/recording/reports/pdf_check.h"
 #include "gui/chart_panel/paint_box.h"
@@ -84,7 +86,11 @@ TEST_F(ExportWindowTest, ThreeFilesNamedAfterTheCycle) {
   EXPECT_EQ(QFileInfo(proposed[0]).fileName(), QStringLiteral("2024.03.15 14.05.09.csv"));
   EXPECT_EQ(proposed[1], out.filePath("2024.03.15 14.05.09.png")) << "the folder of the last export";
   EXPECT_EQ(proposed[2], out.filePath("2024.03.15 14.05.09.pdf"));
-  EXPECT_EQ(filters, (QStringList{"CSV (*.csv)", "PNG (*.png)", "PDF (*.pdf)"}));
+  ASSERT_EQ(filters.size(), 3);
+  for (const CsvStyle style : {CsvStyle::ExcelRu, CsvStyle::Plain})
+    EXPECT_TRUE(filters[0].contains(QString::fromStdString(CsvStyleFilter(style)))) << filters[0].toStdString();
+  EXPECT_EQ(filters[1], QStringLiteral("PNG (*.png)"));
+  EXPECT_EQ(filters[2], QStringLiteral("PDF (*.pdf)"));
 
   const QByteArray csv = ReadFile(out.filePath("r.csv"));
   EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF# Отчет за,\"2024.03.15 14:05:09\"\r\n# Описание,\"Плата 1\"\r\n"));
@@ -92,9 +98,9 @@ TEST_F(ExportWindowTest, ThreeFilesNamedAfterTheCycle) {
 
   // The chart as shown: the window's box size, Tr's colour where row 0 lies.
   const QImage png(out.filePath("r.png"), "PNG");
-  ASSERT_EQ(png.size(), frm->PaintBox3->size());
+  ASSERT_EQ(png.size(), frm->PaintBox3->size() + QSize(0, ChartHeadingHeight)) << "the chart as shown, under its heading";
   const int bottom = png.height() - 25;
-  const int y = static_cast<int>(bottom - 1 - 250 * (static_cast<double>(bottom - 25) / 300));
+  const int y = static_cast<int>(bottom - 1 - 250 * (static_cast<double>(bottom - 25 - ChartHeadingHeight) / 300));
   EXPECT_EQ(png.pixelColor(40, y), QColor(255, 0, 255));
 
   EXPECT_TRUE(RunPdfTool("pdfinfo", {out.filePath("r.pdf")}).contains(QRegularExpression("Pages:\\s+2\\n")))

@@ -15,6 +15,7 @@
 #include "gui/analysis_dialog/tanalysisfrm.h"
 #include "output/export/report_analysis.h"
 #include "output/export/sample_csv.h"
+#include "quality/qc/verdict_band.h"
 #include "quality/record/cycle_record.h"
 #include "tests/recording/reports/pdf_check.h"
 #include "window_fixture.h"
@@ -85,7 +86,8 @@ TEST_F(OneAnswerTest, ReopenedReportEverywhereGivesTheRecordsFigures) {
     EXPECT_EQ(frm->AnalysisFrm->Table->item(r, 2)->text().toStdString(), rows[r].target) << rows[r].metric;
   }
   EXPECT_EQ(frm->AnalysisFrm->SubjectLabel->text(), QStringLiteral("Отчет 2024.03.15 14:05:09"));  // no note
-  EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text().toStdString(), OverallVerdictText(record->analysis));
+  EXPECT_EQ(frm->AnalysisFrm->VerdictLabel->text().toStdString(),
+            CycleVerdictBand(record->analysis, record->processWindow).text);
 
   // lorn-report show --json and list --json.
   const QJsonObject shown = JsonObjectOf(RunTool({"show", ReportPath(), "--json"}));

@@ -98,7 +98,7 @@ TEST_F(StatisticsWindowTest, ADriftingPeakIsFlaggedByTheRulesInTheToolAndTheWind
     EXPECT_DOUBLE_EQ(figure.value, peak[QString::fromStdString(figure.key)].toDouble()) << figure.key;
   }
   std::size_t shown = 0;
-  for (const char* key : {"mean", "min", "max", "sigmaWithin", "sigmaOverall", "cp", "cpk", "pp", "ppk"})
+  for (const char* key : {"mean", "min", "max", "sigmaWithin", "sigmaOverall", "cp", "cpk", "pp", "ppk", "yield"})
     shown += !peak[key].isNull();
   EXPECT_EQ(model.figures.size(), shown + 1) << "every figure the tool defines, and n";
   std::set<std::pair<std::string, int>> marked;

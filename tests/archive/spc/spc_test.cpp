@@ -336,11 +336,13 @@ TEST(SpcTool, ACycleBeyondItsWindowIsAFailedCycleOfThePwi) {
   const ToolRun text = RunTool({"spc", QString::fromStdString(dir.Path().string()), "--limits", "tal=30..,peak=230.."});
   EXPECT_TRUE(text.out.contains("2024.04.11 08.00.00: за окном (> 100 %)")) << text.out.toStdString();
 
+#ifndef _WIN32  // Windows keeps names as UTF-16: no file name holds a stray byte there
   // The last cycle a copy whose name is no UTF-8: written as list writes it, and `to` still ISO.
   WriteCycle(dir, {"2024.04.12 08.00.00 (2) \xff", "Печь 1", "ПУ-12", "0500", 200});
   const ToolRun json = RunTool({"spc", QString::fromStdString(dir.Path().string()), "--json", "--limits", "tal=30.."});
   EXPECT_TRUE(json.out.contains("\"2024.04.12 08.00.00 (2) \\udcff\"")) << json.out.toStdString();
   EXPECT_TRUE(json.out.contains("\"to\": \"2024-04-12T08:00:00\"")) << json.out.toStdString();
+#endif
 }
 
 // Files that are no reports (empty, binary, a text over the tail's 100 bytes without a sample): list,

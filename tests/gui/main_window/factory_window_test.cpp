@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QJsonArray>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -34,7 +35,8 @@ class FactoryWindowTest : public SerialWindowTest {
     Status(0x00, 100, 100, 100);
   }
   QLabel* FactoryPanel() const { return frm->findChild<FactoryLinkItem*>()->FactoryPanel; }
-  QString FactoryText() const { return FactoryPanel()->text(); }
+  // The panel's whole text: the panel itself has a fixed width and elides it, its hint holds it whole.
+  QString FactoryText() const { return FactoryPanel()->toolTip().section(QLatin1Char('\n'), 0, 0); }
 };
 
 TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields) {
@@ -54,13 +56,27 @@ TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields)
   ASSERT_TRUE(WaitFor([&] { return FactoryText() == QStringLiteral("Фабрика: связь есть"); }, 60000))
       << FactoryText().toStdString();
 
-  // Each cycle: the lot's operator, the start, the processing and the end.
-  const std::vector<broker::Received> got = broker::Consume(queue, 1 + 4 * Cycles + 1, 3);
-  ASSERT_EQ(got.size(), 1u + 4 * Cycles);
+  // Each cycle: its start, its processing and its end, once each and in order; the lot's operator
+  // announced before the first; the oven's state changes in between are other messages.
+  const std::vector<broker::Received> got = broker::Consume(queue, 1000, 5);
+  ASSERT_FALSE(got.empty());
   EXPECT_EQ(got[0].envelope["MessageName"].toString(), "CFX.EndpointConnected");
   std::set<QString> ids;
-  for (const broker::Received& r : got) ids.insert(r.envelope["UniqueID"].toString());
+  std::map<QString, std::vector<QJsonObject>> byName;
+  for (const broker::Received& r : got) {
+    ids.insert(r.envelope["UniqueID"].toString());
+    byName[r.envelope["MessageName"].toString()].push_back(r.envelope);
+  }
   EXPECT_EQ(ids.size(), got.size());
+  const std::vector<QJsonObject>& activated = byName["CFX.Production.OperatorActivated"];
+  ASSERT_FALSE(activated.empty());
+  EXPECT_EQ(activated[0]["MessageBody"].toObject()["Operator"].toObject()["OperatorIdentifier"].toString(), "Иванов");
+  const std::vector<QJsonObject>& startedAll = byName["CFX.Production.WorkStarted"];
+  const std::vector<QJsonObject>& processedAll = byName["CFX.Production.Processing.UnitsProcessed"];
+  const std::vector<QJsonObject>& completedAll = byName["CFX.Production.WorkCompleted"];
+  ASSERT_EQ(startedAll.size(), std::size_t{Cycles});
+  ASSERT_EQ(processedAll.size(), std::size_t{Cycles});
+  ASSERT_EQ(completedAll.size(), std::size_t{Cycles});
 
   const QStringList reports = QDir(paths.ReportDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
   ASSERT_EQ(reports.size(), Cycles);
@@ -68,24 +84,17 @@ TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields)
     SCOPED_TRACE(i);
     const std::optional<CycleRecord> record = ReadCycleRecord(Utf8Path((paths.ReportDir + reports[i]).toStdString()));
     ASSERT_TRUE(record);
-    const QJsonObject activated = got[1 + 4 * i].envelope, started = got[2 + 4 * i].envelope,
-                      processed = got[3 + 4 * i].envelope, completed = got[4 + 4 * i].envelope;
-    EXPECT_EQ(activated["MessageName"].toString(), "CFX.Production.OperatorActivated");
-    EXPECT_EQ(activated["MessageBody"].toObject()["Operator"].toObject()["OperatorIdentifier"].toString(), "Иванов");
-    EXPECT_EQ(started["MessageName"].toString(), "CFX.Production.WorkStarted");
-    EXPECT_EQ(processed["MessageName"].toString(), "CFX.Production.Processing.UnitsProcessed");
-    EXPECT_EQ(completed["MessageName"].toString(), "CFX.Production.WorkCompleted");
+    const QJsonObject& started = startedAll[i];
+    const QJsonObject& processed = processedAll[i];
+    const QJsonObject& completed = completedAll[i];
     const QJsonObject body = processed["MessageBody"].toObject();
     const QString transaction = body.value("TransactionId").toString();
     EXPECT_FALSE(transaction.isEmpty());
     EXPECT_EQ(started["MessageBody"].toObject().value("TransactionID").toString().toStdString(), transaction.toStdString());
     EXPECT_EQ(completed["MessageBody"].toObject().value("TransactionID").toString().toStdString(), transaction.toStdString());
-    const QJsonObject data = body["CommonProcessData"].toObject();
-    EXPECT_EQ(DateTimeFromIso(data["TimeDateUnitIn"].toString()), record->startDateTime);
-    EXPECT_EQ(DateTimeFromIso(data["TimeDateUnitOut"].toString()), record->endDateTime);
-    EXPECT_EQ(data["ThermalMetrics"].toObject()["PeakTemperature"].toInt(), record->analysis.metrics->channels[0].peak);
-    EXPECT_EQ(data["ThermalMetrics"].toObject()["PeakTemperature"].toInt(), 200 + i);
-    EXPECT_EQ(data["Result"].toString(), record->analysis.verdict == Verdict::Fail ? "Failed" : "Error");  // no profile seen
+    const QJsonObject metrics = body["CommonProcessData"].toObject()["LornThermalMetrics"].toObject();
+    EXPECT_EQ(metrics["PeakTemperature"].toInt(), record->analysis.metrics->channels[0].peak);
+    EXPECT_EQ(metrics["PeakTemperature"].toInt(), 200 + i);
     EXPECT_EQ(started["Source"].toString(), "lorn.Печь_7");
 
     // The lot and the process window, as the record has them.
@@ -93,16 +102,25 @@ TEST_F(FactoryWindowTest, TwentyCyclesArriveInOrderOnceEachWithTheRecordsFields)
     const Traceability& lot = *record->traceability;
     const std::vector<std::string> barcodes = i == 0 ? std::vector<std::string>{"SN-1", "SN-2"} : std::vector<std::string>{};
     EXPECT_EQ(lot.barcodes, barcodes);
-    EXPECT_EQ(data["OvenName"].toString().toStdString(), lot.oven);
-    EXPECT_EQ(data["ProductName"].toString().toStdString(), lot.product);
-    EXPECT_EQ(data["LotID"].toString().toStdString(), lot.lot);
-    EXPECT_EQ(data["Barcode"].toVariant(), i == 0 ? QVariant(QStringLiteral("SN-1")) : QVariant::fromValue(nullptr));
-    EXPECT_EQ(started["MessageBody"].toObject()["PrimaryIdentifier"].toVariant(), data["Barcode"].toVariant());
-    EXPECT_EQ(completed["MessageBody"].toObject()["UnitCount"].toInt(), int(lot.barcodes.size()));
-    EXPECT_EQ(data["ProcessWindowName"].toString().toStdString(), record->processWindow->windowName);
-    EXPECT_EQ(data.contains("ProductionUnitPWI"), record->processWindow->pwi.has_value());
+    const bool failed = record->analysis.verdict == Verdict::Fail || record->processWindow->verdict == Verdict::Fail;
+    EXPECT_EQ(body["OverallResult"].toString(), failed ? "Failed" : "Error");  // no profile seen
+    // One board a barcode, or one without an identifier.
+    const QJsonArray units = body["UnitProcessData"].toArray();
+    ASSERT_EQ(units.size(), barcodes.empty() ? 1 : static_cast<int>(barcodes.size()));
+    EXPECT_EQ(completed["MessageBody"].toObject()["UnitCount"].toInt(), units.size());
+    const QJsonObject unit = units[0].toObject();
+    EXPECT_EQ(unit["UnitIdentifier"].toVariant(), i == 0 ? QVariant(QStringLiteral("SN-1")) : QVariant::fromValue(nullptr));
+    EXPECT_EQ(started["MessageBody"].toObject()["PrimaryIdentifier"].toVariant(), unit["UnitIdentifier"].toVariant());
+    // The window's judgement only where it measured an index: an unmeasured PWI is never sent.
+    const QJsonValue data = unit["UnitProcessData"];
+    ASSERT_EQ(data.isObject(), record->processWindow->pwi.has_value());
     if (record->processWindow->pwi) {
-      EXPECT_DOUBLE_EQ(data["ProductionUnitPWI"].toDouble(), *record->processWindow->pwi);
+      const QJsonObject profiling = data.toObject();
+      EXPECT_EQ(profiling["OvenName"].toString().toStdString(), lot.oven);
+      EXPECT_EQ(profiling["ProductName"].toString().toStdString(), lot.product);
+      EXPECT_EQ(profiling["LotID"].toString().toStdString(), lot.lot);
+      EXPECT_EQ(profiling["ProcessWindowName"].toString().toStdString(), record->processWindow->windowName);
+      EXPECT_DOUBLE_EQ(profiling["ProductionUnitPWI"].toDouble(), *record->processWindow->pwi);
     }
   }
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "output/chart/chart_view.h"
 #include "gui/analysis_dialog/tanalysisfrm.h"
 #include "gui/chart_panel/chart_panel.h"
 #include "gui/chart_panel/paint_box.h"
@@ -105,7 +106,7 @@ TEST_F(ViewerTest, AReportOpensInAViewerOfItsOwn) {
   EXPECT_EQ(text.count(QStringLiteral("\r\n")), 3 + 800) << "start, description, header, one line a sample";
   savePath = dir.filePath(QStringLiteral("viewer.png"));
   viewer->Items.SavePng->trigger();
-  EXPECT_EQ(QImage(savePath).size(), chart.PaintBox3->size());
+  EXPECT_EQ(QImage(savePath).size(), chart.PaintBox3->size() + QSize(0, ChartHeadingHeight)) << "the chart under its heading";
   EXPECT_TRUE(boxes.shown.empty());
 
   viewer->close();  // the other one stays as it was

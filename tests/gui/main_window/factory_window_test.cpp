@@ -146,7 +146,9 @@ TEST_F(FactoryWindowTest, ABrokerWhereNothingListensNeverHoldsUpTheReader) {
   Status(0x00, 100, 100, 100);
   ASSERT_TRUE(WaitFor([&] { return boxes.Questions() == 1; }));
   // Told, not stuck: the messages wait on disk for the broker.
-  ASSERT_TRUE(WaitFor([&] { return FactoryText().startsWith(QStringLiteral("Фабрика: подключение, ждут 4")); }, 10000))
+  // (the cycle's four messages, and the oven's state changes beside them).
+  const QString waiting = QStringLiteral("Фабрика: подключение, ждут ");
+  ASSERT_TRUE(WaitFor([&] { return FactoryText().startsWith(waiting) && FactoryText().mid(waiting.size()).toInt() >= 4; }, 10000))
       << FactoryText().toStdString();
   EXPECT_TRUE(FactoryPanel()->toolTip().contains(QStringLiteral("Connection refused"))) << FactoryPanel()->toolTip().toStdString();
 }

@@ -148,6 +148,9 @@ TEST(CycleStatisticsWindow, TheCursorShowsTheCycleAndAClickOpensItsReport) {
   f.window.show();
   f.Compute();
   f.window.MetricBox->setCurrentIndex(static_cast<int>(ProcessMetric::Peak));
+  // The layout is read once the window system has given the window its size.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+  QApplication::processEvents();
   ControlChartsView* charts = f.window.Charts;
   const ControlChartsLayout layout = charts->Layout();
   const QPoint last(layout.X(9), layout.individuals.Y(f.window.Model().individuals[9].value));

@@ -83,14 +83,17 @@ TEST(TAnalysisFrm, TablesAreReadableAtTheDefaultSizeAndFollowTheWindowsWidth) {
 
     // Wider, the tables (side by side) share the whole new width, the value and metric columns
     // growing with it.
+    // Which columns take the new width first depends on the font (a wrapped column unwraps first),
+    // so the check is that the tables take it and no column narrows.
     const int valueWidth = frm.Table->columnWidth(1);
     const int metricWidth = frm.QualityView->Table->columnWidth(0);
+    const int tablesWidth = frm.Table->viewport()->width() + frm.QualityView->Table->viewport()->width();
     frm.resize(frm.width() + 280, frm.height());
     QApplication::processEvents();
-    if (scale == 1.0) {  // a larger font first unwraps the other columns
-      EXPECT_GT(frm.Table->columnWidth(1), valueWidth + 40);
-      EXPECT_GT(frm.QualityView->Table->columnWidth(0), metricWidth + 40);
-    }
+    EXPECT_GE(frm.Table->columnWidth(1), valueWidth);
+    EXPECT_GE(frm.QualityView->Table->columnWidth(0), metricWidth);
+    EXPECT_GT(frm.Table->viewport()->width() + frm.QualityView->Table->viewport()->width(), tablesWidth + 200)
+        << "the tables share the new width";
     for (const QTableWidget* table : {frm.Table, frm.QualityView->Table}) {
       EXPECT_EQ(table->horizontalHeader()->length(), table->viewport()->width());
       ExpectEveryCellReadable(*table);

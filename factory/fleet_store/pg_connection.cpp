@@ -47,7 +47,9 @@ PgResult PgConnection::Exec(const std::string& sql, const PgParams& params, PgEr
   }
   auto statement = prepared_.find(sql);
   if (statement == prepared_.end()) {
-    const std::string name = "s" + std::to_string(prepared_.size());
+    // Built by appending: GCC 12 warns falsely of an overlap on "s" + std::string at -O3.
+    std::string name = "s";
+    name += std::to_string(prepared_.size());
     const PgResult prepared(PQprepare(connection_, name.c_str(), sql.c_str(), int(params.size()), nullptr));
     error = ErrorOf(prepared.get());
     if (error) return prepared;
